@@ -1,0 +1,85 @@
+#include "Editor/Application.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "Editor/Editor.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/MainLoop.h"
+#include "Engine/Serialization/Serializer.h"
+#include "Platform/JobScheduler.h"
+
+int RunApplication(const ApplicationOptions& options) {
+  // 1. The job scheduler's context and its workers (given no work).
+  JobScheduler scheduler("Game Editor");
+  scheduler.Start();
+
+  // 2. The engine on this stack.
+  Engine engine;
+  g_Engine = &engine;
+
+  // 3. The configuration; a missing file leaves the defaults.
+  Serializer::SerializeFile("Config.txt", true, 5, 0, "");
+
+  // 4. The window and its OpenGL context.
+  s_Windows windows(options.window);
+  g_s_Windows = &windows;
+  if (!windows.ContextReady()) {
+    // Nothing can be drawn without a context: stop here rather than fail at
+    // the first OpenGL call.
+    g_s_Windows = nullptr;
+    g_Engine = nullptr;
+    scheduler.Stop();
+    return 1;
+  }
+
+  // 5.-8. The systems, the running flag, the back-pointers.
+  engine.systemManager.CreateSystems(&windows, engine.factory);
+  engine.running = true;
+  for (auto& [id, system] : engine.systemManager.mSystems) {
+    (void)id;
+    system->mManager = &engine.systemManager;
+  }
+
+  // 9.-11. Init (templates, systems, first level), then the scene steps.
+  engine.systemManager.Init();
+  engine.factory.mManager = &engine.systemManager;
+  engine.systemManager.PostSceneLoad();
+  engine.systemManager.OnSceneStart();
+
+  // 12. The editor, in every mode.
+  Editor* editor = Editor::GetInstance();
+  editor->Init();
+
+  // 13. Full screen last.
+  SetFullScreen(engine.mIsFullScreen);
+
+  FrameHooks hooks;
+  hooks.editorFrame = [editor] { editor->Frame(); };
+  hooks.sceneChanged = [editor] {
+    editor->RefreshEntityList();
+    editor->mSelectedEntity = nullptr;
+  };
+  hooks.swapBuffers = [&windows] { windows.SwapBuffers(); };
+
+  while (engine.running) {
+    if (options.beforeFrame) options.beforeFrame(engine);
+    RunFrame(engine, hooks);
+  }
+
+  // Shutdown, in order.
+  editor->Shutdown();
+  engine.systemManager.PreSceneLoad();
+  engine.systemManager.OnSceneLoad();
+  engine.factory.ClearAllManagers();
+  engine.factory.Shutdown();
+  engine.systemManager.Shutdown();
+  scheduler.Stop();
+  std::cerr.flush();
+  std::cout.flush();
+  std::fflush(nullptr);
+  windows.DestroyWindow();
+  g_s_Windows = nullptr;
+  g_Engine = nullptr;
+  return 0;
+}

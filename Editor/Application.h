@@ -1,0 +1,16 @@
+#pragma once
+#include <functional>
+
+#include "Engine/Core/s_Windows.h"
+
+class Engine;
+
+struct ApplicationOptions {
+  WindowSettings window;
+  // Called once per frame before the frame runs (tests stop the loop here).
+  std::function<void(Engine&)> beforeFrame;
+};
+
+// The whole program: start-up, the frame loop until the window is closed,
+// and shutdown in order. Returns the process exit code.
+int RunApplication(const ApplicationOptions& options = ApplicationOptions());

@@ -1,0 +1,3 @@
+#include "Editor/Application.h"
+
+int main() { return RunApplication(); }

@@ -1,0 +1,16 @@
+#include "Engine/Logic/s_Logic.h"
+
+s_Logic* g_s_Logic = nullptr;
+
+s_Logic::~s_Logic() {
+  if (g_s_Logic == this) g_s_Logic = nullptr;
+}
+
+std::string s_Logic::GetName() { return "Logic System"; }
+
+void s_Logic::Init() {}
+void s_Logic::RegisterLua(LuaState& lua) { (void)lua; }
+void s_Logic::OnSceneStart() {}
+void s_Logic::Update() {}
+void s_Logic::Shutdown() {}
+void s_Logic::LoadStateMachineTemplates() {}

@@ -1,0 +1,14 @@
+#include "Engine/Lua/s_Lua.h"
+
+s_Lua* g_s_Lua = nullptr;
+
+s_Lua::~s_Lua() {
+  if (g_s_Lua == this) g_s_Lua = nullptr;
+}
+
+std::string s_Lua::GetName() { return "Lua System"; }
+
+void s_Lua::Init() {}
+void s_Lua::Update() {}
+void s_Lua::OnSceneLoad() {}
+void s_Lua::Shutdown() {}

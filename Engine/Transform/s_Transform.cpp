@@ -1,0 +1,14 @@
+#include "Engine/Transform/s_Transform.h"
+
+s_Transform* g_s_Transform = nullptr;
+
+s_Transform::~s_Transform() {
+  if (g_s_Transform == this) g_s_Transform = nullptr;
+}
+
+std::string s_Transform::GetName() { return "Transform System"; }
+
+void s_Transform::Init() {}
+void s_Transform::RegisterLua(LuaState& lua) { (void)lua; }
+void s_Transform::OnSceneStart() { Update(); }
+void s_Transform::Update() {}

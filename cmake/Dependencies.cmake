@@ -1,0 +1,18 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3-c++)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+
+# Outside headers are system headers: their warnings are not ours.
+add_library(velith_deps INTERFACE)
+foreach(dep SDL2 EPOXY IMGUI LUA OPENAL ASSIMP FREETYPE)
+  target_include_directories(velith_deps SYSTEM INTERFACE ${${dep}_INCLUDE_DIRS})
+  target_compile_options(velith_deps INTERFACE ${${dep}_CFLAGS_OTHER})
+  target_link_libraries(velith_deps INTERFACE ${${dep}_LINK_LIBRARIES})
+endforeach()
+target_link_libraries(velith_deps INTERFACE Threads::Threads stdc++fs)
