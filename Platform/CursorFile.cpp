@@ -1,10 +1,10 @@
 #include "Platform/CursorFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include <SDL.h>
+
+#include "Platform/FileSystem.h"
 
 namespace {
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
@@ -105,12 +105,12 @@ std::vector<uint8_t> WriteCursorFile(const CursorImage& img) {
 }
 
 SDL_Cursor* LoadCursorFromFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
+    error = "cannot read " + path;
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
   CursorImage image;
   if (!ParseCursorFile(bytes, image, error)) return nullptr;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -1,20 +1,14 @@
 find_package(GTest REQUIRED)
+include(GoogleTest)
 
-set(VELITH_LSAN_SUPP ${CMAKE_SOURCE_DIR}/.ci/lsan.supp)
-set(VELITH_TEST_ENV
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-  "LSAN_OPTIONS=suppressions=${VELITH_LSAN_SUPP}:print_suppressions=0"
-  "ALSOFT_DRIVERS=null"
-  "SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1"
-  "SDL_AUDIODRIVER=dummy")
-
-# velith_add_test(<name> SOURCES <files...> [LABELS <labels...>] [TIMEOUT <s>])
-# Builds one GoogleTest executable linked with the engine library. Tests run
-# in their own working directory holding a copy of nothing: fixtures they need
-# are made by the test itself or found through VELITH_SOURCE_DIR.
+# velith_add_test(<name> SOURCES <files...> [LABELS <label>] [TIMEOUT <s>])
+# Builds one GoogleTest executable linked with the engine library; every TEST
+# becomes its own ctest entry, run in the test's binary folder. The sanitizer
+# options and leak suppressions are compiled into every executable of a
+# sanitizer build (cmake/sanitizer_defaults.cpp); the environment the sound and
+# controller layers need is set by scripts/test.sh.
 function(velith_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT;LABELS" "SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE velith_engine GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -23,9 +17,12 @@ function(velith_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND props LABELS ${T_LABELS})
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${VELITH_TEST_ENV}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    PROPERTIES ${props})
 endfunction()
-include(GoogleTest)

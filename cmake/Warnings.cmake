@@ -12,4 +12,7 @@ if(VELITH_SANITIZE)
   target_compile_options(velith_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(velith_options INTERFACE -fsanitize=address,undefined)
+  # Compiled into each executable (a static library member would not be
+  # pulled in just to replace the runtime's weak defaults).
+  target_sources(velith_options INTERFACE ${CMAKE_SOURCE_DIR}/cmake/sanitizer_defaults.cpp)
 endif()

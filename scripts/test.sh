@@ -9,6 +9,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${VELITH_UNDER_XVFB:-}" ] && command -v xvfb-r
   exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 ./scripts/build.sh
+# No sound card is needed: OpenAL Soft and SDL render silently. Gamepad input
+# reaches a window without focus (tests drive virtual pads).
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 if [ "${CI:-}" = "true" ]; then dir=build-ci; else dir=build; fi
 status=0
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?

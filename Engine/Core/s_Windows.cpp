@@ -114,7 +114,9 @@ void s_Windows::WndProc(const WindowMessage& message) {
   switch (message.type) {
     case WindowMessageType::KeyDown:
     case WindowMessageType::ButtonDown:
-      if (g_s_Input && message.wParam > 0) g_s_Input->QueueInputKey(static_cast<unsigned>(message.wParam));
+      if (message.wParam <= 0) break;
+      if (mKeySink) mKeySink(static_cast<unsigned>(message.wParam));
+      else if (g_s_Input) g_s_Input->QueueInputKey(static_cast<unsigned>(message.wParam));
       break;
     default:
       break;

@@ -64,6 +64,8 @@ class s_Windows : public SystemBase {
   std::function<bool()> mInterfaceFrameWanted;
   // Whether this window is the active one (replaceable by tests).
   std::function<bool()> mFocusTest;
+  // Where key and button codes go (the input system when null; tests record).
+  std::function<void(unsigned)> mKeySink;
 
   float mSavedWidth = 0.0f;
   float mSavedHeight = 0.0f;

@@ -1,0 +1,23 @@
+// Defaults for the sanitizer runtimes of a sanitizer build, compiled into
+// every executable so that tests and the program behave the same however
+// they are started.
+extern "C" {
+const char* __asan_default_options() {
+  return "detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1";
+}
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// Leaks inside the system's graphics, windowing and desktop-bus libraries.
+const char* __lsan_default_suppressions() {
+  return "leak:libGLX_mesa.so\n"
+         "leak:libGLX.so\n"
+         "leak:libGL.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libX11.so\n"
+         "leak:libxcb.so\n"
+         "leak:libSDL2\n"
+         "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n";
+}
+}

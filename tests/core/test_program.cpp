@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Editor/Application.h"
+#include "Editor/Editor.h"
+#include "Engine/Core/Engine.h"
+
+namespace fs = std::filesystem;
+
+TEST(Program, InProcessRunClosesAfterTheFrame) {
+  ApplicationOptions options;
+  options.window.width = 128;
+  options.window.height = 96;
+  options.window.swapInterval = 0;
+  options.window.show = false;
+  int frames = 0;
+  options.beforeFrame = [&](Engine& engine) {
+    ++frames;
+    EXPECT_EQ(&engine, g_Engine);
+    if (frames == 3) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  };
+  EXPECT_EQ(RunApplication(options), 0);
+  EXPECT_EQ(frames, 3);  // the frame that saw the quit finished, no other ran
+  EXPECT_EQ(g_Engine, nullptr);
+  EXPECT_FALSE(Editor::GetInstance()->IsInitialised());
+}
+
+namespace {
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts the real program in `folder`, waits until it has drawn for a while,
+// sends `signal` and returns its exit status (or -1).
+int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::string& err) {
+  const std::string exe = std::string(VELITH_BINARY_DIR) + "/Velith";
+  const fs::path outFile = folder / "stdout.txt";
+  const fs::path errFile = folder / "stderr.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(97);
+    const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
+    dup2(e, 2);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // Wait for the version line (the window and context exist), then let it
+  // run some frames.
+  const auto start = std::chrono::steady_clock::now();
+  while (ReadFile(outFile).find("OpenGL ") == std::string::npos &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  kill(pid, signalToSend);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out = ReadFile(outFile);
+  err = ReadFile(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(Program, RealProgramStartsWithoutConfigAndExitsCleanly) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    const fs::path folder = fs::temp_directory_path() / ("velith_run_" + std::to_string(getpid()) + "_" +
+                                                         std::to_string(sig));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Assets");
+    std::string out, err;
+    const int code = RunProgram(folder, sig, out, err);
+    EXPECT_EQ(code, 0) << "signal " << sig << "\nstdout: " << out << "\nstderr: " << err;
+    EXPECT_EQ(out.rfind("OpenGL ", 0), 0u) << out;
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+    fs::remove_all(folder);
+  }
+}
