@@ -1,10 +1,8 @@
 #include "Platform/FileSystem.h"
 
 #include <algorithm>
-#include <exception>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -46,13 +44,19 @@ bool IsRegularFile(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   if (!IsRegularFile(path)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  try {
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    out.clear();
-    return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+    out.append(chunk, n);
+    if (n < sizeof chunk) {
+      ok = std::ferror(file) == 0;
+      break;
+    }
   }
-  return !in.bad();
+  std::fclose(file);
+  if (!ok) out.clear();
+  return ok;
 }
