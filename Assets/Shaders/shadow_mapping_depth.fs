@@ -3,11 +3,9 @@
 // shadow; a partly transparent object still does.
 layout(location = 1) in vec2 vTexCoords;
 
+// Depth needs only the diffuse texture of the material the draws send.
 struct Material {
   sampler2D diffuseTexture;
-  sampler2D normalMap;
-  sampler2D specularTexture;
-  float shininess;
 };
 
 uniform Material material;
