@@ -67,6 +67,31 @@ Shader::Shader(const std::string& vertexPath, const std::string& fragmentPath, i
   linked = ok;
 }
 
+Shader::Shader(Shader&& other) noexcept
+    : program(other.program), id(other.id), linked(other.linked), mLocations(std::move(other.mLocations)),
+      mArrays(std::move(other.mArrays)) {
+  other.program = 0;
+  other.linked = false;
+  other.mLocations.clear();
+  other.mArrays.clear();
+}
+
+Shader& Shader::operator=(Shader&& other) noexcept {
+  if (this != &other) {
+    if (SDL_GL_GetCurrentContext()) DeleteProgram();
+    program = other.program;
+    id = other.id;
+    linked = other.linked;
+    mLocations = std::move(other.mLocations);
+    mArrays = std::move(other.mArrays);
+    other.program = 0;
+    other.linked = false;
+    other.mLocations.clear();
+    other.mArrays.clear();
+  }
+  return *this;
+}
+
 Shader::~Shader() {
   if (SDL_GL_GetCurrentContext()) DeleteProgram();
 }

@@ -26,6 +26,9 @@ class Shader {
   ~Shader();
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
+  // The program moves with the record; the source is left without one.
+  Shader(Shader&& other) noexcept;
+  Shader& operator=(Shader&& other) noexcept;
 
   // Prints a failed compile (any type but "PROGRAM") or link ("PROGRAM") with
   // the driver's log, cut at 1024 characters. True when it succeeded.
