@@ -1,6 +1,29 @@
 #include "Platform/GlWindow.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 #include <epoxy/gl.h>
+
+namespace {
+// The OpenGL driver loads modules when a context is made and unloads them when
+// the last one goes. Keeping them loaded to the end of the process costs
+// nothing and keeps the addresses of their own allocations meaningful to the
+// leak checker of sanitizer builds, whose suppressions name those modules.
+int PinDriverModule(struct dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || !*name) return 0;
+  for (const char* part : {"dri", "gallium", "GLX", "EGL", "LLVM", "glapi", "libGL"}) {
+    if (std::strstr(name, part)) {
+      dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+      break;
+    }
+  }
+  return 0;
+}
+}  // namespace
 
 GlWindow::~GlWindow() { Destroy(); }
 
@@ -42,6 +65,7 @@ bool GlWindow::Create(const std::string& title, int width, int height, int swapI
     mError = SDL_GetError();
     return false;
   }
+  dl_iterate_phdr(PinDriverModule, nullptr);
   const int version = epoxy_gl_version();
   mMajor = version / 10;
   mMinor = version % 10;

@@ -3,7 +3,7 @@
 // they are started.
 extern "C" {
 const char* __asan_default_options() {
-  return "detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1";
+  return "detect_leaks=1:strict_string_checks=1";
 }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 // Leaks inside the system's graphics, windowing and desktop-bus libraries.
@@ -11,6 +11,7 @@ const char* __lsan_default_suppressions() {
   return "leak:libGLX_mesa.so\n"
          "leak:libGLX.so\n"
          "leak:libGL.so\n"
+         "leak:libEGL\n"
          "leak:swrast_dri.so\n"
          "leak:libgallium\n"
          "leak:libLLVM\n"

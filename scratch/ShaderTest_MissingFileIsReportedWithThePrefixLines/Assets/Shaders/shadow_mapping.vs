@@ -1,0 +1,30 @@
+#version 430 core
+// Lit single draws: places the vertex with MVP and hands the world-space
+// surface to shadow_mapping.fs.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aTexCoords;
+layout(location = 3) in vec3 aTangent;
+layout(location = 4) in vec3 aBitangent;
+
+uniform mat4 MVP;
+uniform mat4 model;
+
+layout(location = 0) out vec3 vFragPos;
+layout(location = 1) out vec2 vTexCoords;
+layout(location = 2) out vec3 vNormal;
+layout(location = 3) out vec3 vTangent;
+layout(location = 4) out vec3 vBitangent;
+layout(location = 5) out float vViewDepth;
+
+void main() {
+  mat3 linear = mat3(model);
+  vFragPos = vec3(model * vec4(aPos, 1.0));
+  vTexCoords = aTexCoords;
+  vNormal = transpose(inverse(linear)) * aNormal;
+  vTangent = linear * aTangent;
+  vBitangent = linear * aBitangent;
+  gl_Position = MVP * vec4(aPos, 1.0);
+  // Distance along the view direction: compared with the cascade ends.
+  vViewDepth = gl_Position.w;
+}
