@@ -243,6 +243,10 @@ const TextfileError* stream::FinishOpenForReading() {
     mBinary = true;
     mByteSwapped = true;
     mPos = 4;
+  } else if (mData.size() < 4) {
+    // Reading the magic met the end of the file, which then stays met: a
+    // file this short cannot hold a record.
+    mEndOfFile = true;
   }
   if (mArena.size() < 1048) mArena.resize(1048);
   if (const TextfileError* e = ReadRecordHeader()) {
