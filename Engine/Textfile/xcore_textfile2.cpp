@@ -502,7 +502,10 @@ const TextfileError* stream::WriteFieldValues(std::uint32_t userTypeId, const ch
       LogFieldError(err::kWrongType, name, __LINE__);
       return Fail(err::kWrongType);
     }
-  } else if (count == 0) {
+  }
+  // Every cell must carry something a reader can see: a value, or the tag of
+  // a "?" cell (a fixed column of a letterless type would make empty rows).
+  if (count == 0 && (userTypeId == 0 || !dynamic)) {
     LogFieldError(err::kNoLetters, name, __LINE__);
     return Fail(err::kNoLetters);
   }
@@ -985,6 +988,8 @@ const TextfileError* stream::ParseColumnEntry(const char* entry, int length, Col
     auto found = mUserTypeIndex.find(id);
     if (restLength == 0 || found == mUserTypeIndex.end()) return &err::kUnknownUserType;
     const TextfileUserType& t = mUserTypes[found->second].mType;
+    // A fixed column without letters would make rows that read nothing.
+    if (t.mLetterCount == 0) return &err::kNoLetters;
     col.mUserTypeId = id;
     col.mUserType = found->second;
     col.mValueCount = t.mLetterCount;
@@ -1021,6 +1026,7 @@ const TextfileError* stream::ReadTextColumns() {
       c = GetChar();
     }
     entry[n] = '\0';
+    if (!e && c < 0) return &err::kEndOfFile;  // the file ends inside the column line
     if (mColumnCount == static_cast<int>(mColumns.size())) mColumns.emplace_back();
     if (!e) e = ParseColumnEntry(entry, n, mColumns[mColumnCount]);
     if (e) {
@@ -1279,6 +1285,8 @@ const TextfileError* stream::ReadBinaryColumns() {
   mColumnCount = 0;
   int columns = GetChar();
   if (columns < 0) return &err::kEndOfFile;
+  // Rows of no columns would read nothing, however many the header counts.
+  if (columns == 0) return &err::kNoColumns;
   for (int i = 0; i < columns; ++i) {
     if (mColumnCount == static_cast<int>(mColumns.size())) mColumns.emplace_back();
     Column& col = mColumns[mColumnCount];
@@ -1312,6 +1320,8 @@ const TextfileError* stream::ReadBinaryColumns() {
       if (position < 0) return &err::kEndOfFile;
       if (position >= static_cast<int>(mUserTypes.size())) {
         e = &err::kUnknownUserType;
+      } else if (mUserTypes[position].mType.mLetterCount == 0) {
+        e = &err::kNoLetters;
       } else {
         const TextfileUserType& t = mUserTypes[position].mType;
         col.mUserTypeId = t.mId;
