@@ -2,6 +2,7 @@
 // The record operation of xcore::textfile::stream (included by
 // xcore_textfile2.h): one row function serves writing and reading.
 
+#include <cstring>
 #include <type_traits>
 
 namespace xcore::textfile {
@@ -11,9 +12,7 @@ const TextfileError* stream::Record(const char* name, int count, F&& rowFunction
   static_assert(std::is_convertible_v<std::invoke_result_t<F&, int>, const TextfileError*>,
                 "a row function takes the row index and returns const TextfileError*");
   if (mReading) {
-    if (std::char_traits<char>::compare(mRecordName, name, std::char_traits<char>::length(name) + 1) !=
-        0)
-      return &err::kUnexpectedRecord;
+    if (!name || std::strcmp(mRecordName, name) != 0) return &err::kUnexpectedRecord;
     for (int i = 0; i < count; ++i) {
       if (const TextfileError* e = ReadLine()) return e;
       if (const TextfileError* e = rowFunction(i)) return e;

@@ -433,6 +433,7 @@ TEST(TextfileReader, AnUnexpectedRecordIsNotRead) {
   std::int32_t v = 0;
   auto row = [&](int) { return s.ReadField(0, "v", v); };
   EXPECT_EQ(s.Record("B", 1, row), &err::kUnexpectedRecord);
+  EXPECT_EQ(s.Record(std::string(1000, 'A').c_str(), 1, row), &err::kUnexpectedRecord);
   EXPECT_STREQ(err::kUnexpectedRecord.mSource, "xcore_textfile2_inline");
   EXPECT_EQ(s.Record("A", 1, row), nullptr);
   EXPECT_EQ(v, 1);
