@@ -176,7 +176,9 @@ class stream {
 
   // --- User types -----------------------------------------------------------
   // Adds a type (a known id keeps its first definition) and returns its
-  // position; -1 for a type a file cannot carry (see IsWritable).
+  // position; -1 for a type a file cannot carry (see IsWritable). Types stay
+  // known for the life of the stream, across Open calls, together with those
+  // read from files; a type block is written once per file.
   int DeclareUserType(const TextfileUserType& type);
   void DeclareUserTypes(std::span<const TextfileUserType> types);
   // Declared or read types, in the order they became known.

@@ -73,12 +73,11 @@ class LogCapture {
   std::vector<Line> mLines;
 };
 
-// A folder of its own for one test, emptied at the start.
+// A folder of its own for one test in the build tree, emptied at the start.
 inline std::string TestFolder() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string folder = std::string("tmp_") + info->test_suite_name() + "_" + info->name();
-  for (char& c : folder)
-    if (c == '/') c = '_';
+  std::string folder = std::string(VELITH_BINARY_DIR) + "/tests/textfile/tmp_" + info->test_suite_name() + "_" +
+                       info->name();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

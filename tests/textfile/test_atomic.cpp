@@ -14,7 +14,7 @@ using xcore::textfile::SetFileFaultPlan;
 
 namespace {
 
-// Writes the worked example; returns Close()'s error.
+// Writes a small property record; returns the error of Close().
 const TextfileError* WriteExample(const std::string& path, const TextfileError** recordError = nullptr) {
   stream s;
   if (auto e = s.Open(false, path.c_str(), stream::kFloatsAsText)) return e;

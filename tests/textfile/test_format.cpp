@@ -17,7 +17,7 @@ namespace {
 template <class T>
 std::string WrittenText(const T& value, unsigned flags = stream::kFloatsAsText) {
   static int counter = 0;
-  const std::string path = "value_" + std::to_string(counter++) + ".txt";
+  const std::string path = std::string(VELITH_BINARY_DIR) + "/tests/textfile/value_" + std::to_string(counter++) + ".txt";
   stream s;
   EXPECT_EQ(s.Open(false, path.c_str(), flags), nullptr);
   EXPECT_EQ(s.Record("T", [&](int) { return s.WriteField(0, "v", value); }), nullptr);

@@ -52,7 +52,7 @@ const TextfileError* ReadProperties(stream& s, std::vector<Property>& rows) {
 
 }  // namespace
 
-TEST(TextfileReader, WorkedExampleReadsBackWithEitherLineEnd) {
+TEST(TextfileReader, PropertiesExampleReadsBackWithEitherLineEnd) {
   const std::string folder = TestFolder();
   for (bool crlf : {false, true}) {
     SCOPED_TRACE(crlf ? "CR LF" : "LF");
@@ -450,10 +450,12 @@ TEST(TextfileReader, OpeningPaths) {
   EXPECT_EQ(s.Open(true, fifo.c_str(), 0), &err::kOpenForReading);  // refused, not waited on
   const std::string file = folder + "/f.txt";
   WriteFile(file, "[ x ]");
+  // The same file under paths of 511 and 513 bytes ("/./" names the root).
+  ASSERT_EQ(file[0], '/');
   std::string longest = file;
-  while (longest.size() + 2 <= stream::kMaxPath) longest = "./" + longest;
+  while (longest.size() + 2 <= stream::kMaxPath) longest = "/." + longest;
   EXPECT_EQ(s.Open(true, longest.c_str(), 0), nullptr);
-  EXPECT_EQ(s.Open(true, ("./" + longest).c_str(), 0), &err::kOpenForReading);
+  EXPECT_EQ(s.Open(true, ("/." + longest).c_str(), 0), &err::kOpenForReading);
   EXPECT_EQ(s.Open(true, file.c_str(), 0), nullptr);
   EXPECT_STREQ(s.GetRecordName(), "x");
   EXPECT_EQ(s.Close(), nullptr);
