@@ -8,21 +8,8 @@
 #include <vector>
 
 #include "Engine/Property/Properties.h"
+#include "bench/AllocationCounter.h"
 
-// Counts heap allocations so the benchmarks can report them per operation.
-// Kept out of line so the compiler never pairs an inlined free() with a
-// new-expression it can see.
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -106,12 +93,12 @@ static void BM_PropertyNameLookup(benchmark::State& state) {
   std::vector<std::string> names;
   for (const PropertyName& name : table.Names()) names.emplace_back(name.m_Name);
   size_t k = 0;
-  const uint64_t before = gAllocations.load();
+  const uint64_t before = BenchAllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(table.FindEntry(names[k]));
     k = (k + 1 == names.size()) ? 0 : k + 1;
   }
-  state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before),
+  state.counters["allocs/op"] = benchmark::Counter(double(BenchAllocationCount() - before),
                                                    benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PropertyNameLookup);
@@ -121,11 +108,11 @@ static void BM_PropertySetByQualifiedPath3(benchmark::State& state) {
   Wide wide;
   PropertyValue value = 1.5f;
   const std::string path = "c_Wide/mLayers[2]/mInner/mValue";
-  const uint64_t before = gAllocations.load();
+  const uint64_t before = BenchAllocationCount();
   for (auto _ : state) {
     benchmark::DoNotOptimize(table.SetByQualifiedPath(&wide, path, value));
   }
-  state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before),
+  state.counters["allocs/op"] = benchmark::Counter(double(BenchAllocationCount() - before),
                                                    benchmark::Counter::kAvgIterations);
   if (wide.mLayers[2].mInner.mValue != 1.5f) state.SkipWithError("path not set");
 }
@@ -144,10 +131,10 @@ static void BM_PropertyVisit37(benchmark::State& state) {
     benchmark::DoNotOptimize(owned);
     ++rows;
   };
-  const uint64_t before = gAllocations.load();
+  const uint64_t before = BenchAllocationCount();
   for (auto _ : state) table.Visit(&wide, buffer, prefix, visitor);
   state.counters["rows/op"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
-  state.counters["allocs/op"] = benchmark::Counter(double(gAllocations.load() - before),
+  state.counters["allocs/op"] = benchmark::Counter(double(BenchAllocationCount() - before),
                                                    benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PropertyVisit37);

@@ -11,26 +11,8 @@
 #include <vector>
 
 #include "Engine/Textfile/xcore_textfile2.h"
+#include "bench/AllocationCounter.h"
 
-namespace {
-
-std::atomic<long> g_Allocations{0};
-
-}  // namespace
-
-// Counts every allocation of the benchmark program.
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replaced operator new takes its memory from malloc, which GCC's
-// new/delete matching cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -86,7 +68,7 @@ void WriteLevel(const std::vector<std::vector<BenchRow>>& entities, long& extraA
   for (const std::vector<BenchRow>& rows : entities) {
     long atSecondRow = 0;
     s.Record("Properties", kRowsPerEntity, [&](int i) -> const TextfileError* {
-      if (i == 1) atSecondRow = g_Allocations.load(std::memory_order_relaxed);
+      if (i == 1) atSecondRow = static_cast<long>(BenchAllocationCount());
       const BenchRow& row = rows[i];
       if (auto e = s.WriteField(0, "Name", row.name)) return e;
       switch (row.kind) {
@@ -99,7 +81,7 @@ void WriteLevel(const std::vector<std::vector<BenchRow>>& entities, long& extraA
         default: return s.WriteField(kTypes[4].mId, "Value:?", row.d);
       }
     });
-    extraAllocations += g_Allocations.load(std::memory_order_relaxed) - atSecondRow;
+    extraAllocations += static_cast<long>(BenchAllocationCount()) - atSecondRow;
   }
   s.Close();
 }
@@ -114,7 +96,7 @@ int ReadLevel(long& extraAllocations) {
   while (!s.IsEndOfFile()) {
     long atSecondRow = 0;
     const TextfileError* e = s.Record("Properties", s.GetRecordCount(), [&](int i) -> const TextfileError* {
-      if (i == 1) atSecondRow = g_Allocations.load(std::memory_order_relaxed);
+      if (i == 1) atSecondRow = static_cast<long>(BenchAllocationCount());
       std::uint32_t type = 0;
       if (auto e2 = s.ReadField(0, "Name", xcore::textfile::MakeCharBuffer(name))) return e2;
       if (auto e2 = s.ReadFieldUserType("Value:?", type)) return e2;
@@ -132,7 +114,7 @@ int ReadLevel(long& extraAllocations) {
       if (type == kTypes[9].mId) return s.ReadField(type, "Value:?", f[0], f[1], f[2]);
       return s.ReadField(type, "Value:?", dv);
     });
-    extraAllocations += g_Allocations.load(std::memory_order_relaxed) - atSecondRow;
+    extraAllocations += static_cast<long>(BenchAllocationCount()) - atSecondRow;
     if (e) break;
   }
   return rows;
