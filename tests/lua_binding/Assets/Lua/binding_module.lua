@@ -1,0 +1,2 @@
+-- A module found by require under Assets/Lua/.
+return { answer = 42 }

@@ -1,0 +1,2 @@
+-- Lies outside Assets/Lua/: require must not find it.
+return { escaped = true }
