@@ -1,5 +1,7 @@
 #include "Engine/Audio/s_Audio.h"
 
+#include "Engine/Core/FactoryBase.h"
+
 s_Audio* g_s_Audio = nullptr;
 
 s_Audio::~s_Audio() {
@@ -8,7 +10,7 @@ s_Audio::~s_Audio() {
 
 std::string s_Audio::GetName() { return "Audio System"; }
 
-void s_Audio::Init() {}
+void s_Audio::Init() { EnterComponentManager(audioManager, component_type::Audio); }
 void s_Audio::RegisterLua(LuaState& lua) { (void)lua; }
 void s_Audio::OnSceneStart() {}
 void s_Audio::Update() {}

@@ -1,14 +1,24 @@
 #pragma once
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
+#include "Engine/Graphics/c_Camera.h"
+#include "Engine/Graphics/c_Graphics.h"
+#include "Engine/Graphics/c_Light.h"
+#include "Engine/Graphics/c_SkyBox.h"
 #include "Engine/Math/Vector.h"
 
 class s_Graphics : public SystemBase {
  public:
+  // Empties the instance groups (their members are filed nowhere after it).
   ~s_Graphics() override;
   std::string GetName() override;
+  // Enters the graphics (0), sky-box (11), light (15) and camera (2)
+  // managers in the factory's registry, in that order.
   void Init() override;
   void RegisterLua(LuaState& lua) override;
   void OnSceneStart() override;
@@ -21,6 +31,23 @@ class s_Graphics : public SystemBase {
   bool lightEditMode = false;
   bool doorPanActive = false;
   bool noShadows = false;
+
+  ComponentManager<c_Graphics> graphicsManager;
+  ComponentManager<c_SkyBox> skyBoxManager;
+  ComponentManager<c_BaseLight> lightManager;
+  ComponentManager<c_Camera> cameraManager;
+
+  // Every c_Graphics grouped by the model file name it was filed under.
+  std::map<std::string, std::vector<c_Graphics*>> instanceGroups;
+  // Files the component in the group of its current model name (taking it
+  // out of any group it was in) and remembers that name.
+  void AddToInstanceGroup(c_Graphics* graphics);
+  // Takes the component out of the group it was filed under, by the name
+  // remembered at filing (its model may have changed since). Exactly one
+  // entry goes; nothing when it is filed nowhere or its group is gone.
+  void RemoveFromInstanceGroup(c_Graphics* graphics);
+  // Empties every group.
+  void ClearInstanceGroups();
 
   // Flat shadow quads pushed by the gameplay logic, two triangles per quad.
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;

@@ -1,5 +1,7 @@
 #include "Engine/Input/s_Input.h"
 
+#include "Engine/Core/FactoryBase.h"
+
 s_Input* g_s_Input = nullptr;
 
 s_Input::~s_Input() {
@@ -8,7 +10,7 @@ s_Input::~s_Input() {
 
 std::string s_Input::GetName() { return "Input System"; }
 
-void s_Input::Init() {}
+void s_Input::Init() { EnterComponentManager(inputManager, component_type::Input); }
 void s_Input::RegisterLua(LuaState& lua) { (void)lua; }
 void s_Input::OnSceneStart() {}
 void s_Input::Update() {}

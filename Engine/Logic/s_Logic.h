@@ -1,11 +1,17 @@
 #pragma once
+#include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
+#include "Engine/Logic/c_Logic.h"
+#include "Engine/Logic/c_Pathfinding.h"
+#include "Engine/Logic/c_ShadowStretching.h"
 
 class Entity;
 class s_Logic : public SystemBase {
  public:
   ~s_Logic() override;
   std::string GetName() override;
+  // Enters the logic (12), pathfinding (16) and shadow-stretching (19)
+  // managers in the factory's registry, in that order.
   void Init() override;
   void RegisterLua(LuaState& lua) override;
   void OnSceneStart() override;
@@ -17,6 +23,10 @@ class s_Logic : public SystemBase {
 
   // The entity named "Player", found every frame; null when there is none.
   Entity* mPlayerEntity = nullptr;
+  ComponentManager<c_Logic> logicManager;
+  ComponentManager<c_Pathfinding> pathfindingManager;
+  ComponentManager<c_ShadowStretching> shadowStretchingManager;
+
   // Invulnerability: a guard's kill does not end the player while set.
   bool mGodMode = false;
 };

@@ -1,5 +1,7 @@
 #include "Engine/Lua/s_Lua.h"
 
+#include "Engine/Core/FactoryBase.h"
+
 s_Lua* g_s_Lua = nullptr;
 
 s_Lua::~s_Lua() {
@@ -8,7 +10,7 @@ s_Lua::~s_Lua() {
 
 std::string s_Lua::GetName() { return "Lua System"; }
 
-void s_Lua::Init() {}
+void s_Lua::Init() { EnterComponentManager(luaManager, component_type::Lua); }
 void s_Lua::Update() {}
 void s_Lua::OnSceneLoad() {}
 void s_Lua::Shutdown() {}

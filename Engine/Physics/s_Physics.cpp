@@ -1,5 +1,7 @@
 #include "Engine/Physics/s_Physics.h"
 
+#include "Engine/Core/FactoryBase.h"
+
 s_Physics* g_s_Physics = nullptr;
 
 s_Physics::~s_Physics() {
@@ -8,7 +10,14 @@ s_Physics::~s_Physics() {
 
 std::string s_Physics::GetName() { return "Physics System"; }
 
-void s_Physics::Init() {}
+void s_Physics::Init() {
+  EnterComponentManager(planeColliderManager, component_type::PlaneCollider);
+  EnterComponentManager(aabbColliderManager, component_type::AABBCollider);
+  EnterComponentManager(oobbColliderManager, component_type::OOBBCollider);
+  EnterComponentManager(sphereColliderManager, component_type::SphereCollider);
+  EnterComponentManager(capsuleColliderManager, component_type::CapsuleCollider);
+  EnterComponentManager(rigidbodyManager, component_type::Rigidbody);
+}
 void s_Physics::RegisterLua(LuaState& lua) { (void)lua; }
 void s_Physics::OnSceneStart() {}
 void s_Physics::Update() {}

@@ -14,7 +14,9 @@ void Serializer::ChangeScene(const std::string& scene, bool play) {
   g_Engine->isPaused = false;
   g_Engine->isPlaying = play;
   StopAllAudio();
-  g_Engine->factory.mSceneChange = true;
+  FactoryBase& factory = g_Engine->factory;
+  for (auto& [id, entity] : factory.mEntities) factory.QueueEntityDestroy(id, &entity);
+  factory.mSceneChange = true;
 }
 
 void Serializer::SerializeFile(const std::string& fileName, bool load, int kind, int index,

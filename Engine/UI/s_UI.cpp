@@ -1,5 +1,7 @@
 #include "Engine/UI/s_UI.h"
 
+#include "Engine/Core/FactoryBase.h"
+
 s_UI* g_s_UI = nullptr;
 
 s_UI::~s_UI() {
@@ -8,7 +10,7 @@ s_UI::~s_UI() {
 
 std::string s_UI::GetName() { return "UI System"; }
 
-void s_UI::Init() {}
+void s_UI::Init() { EnterComponentManager(uiManager, component_type::UI); }
 void s_UI::RegisterLua(LuaState& lua) { (void)lua; }
 void s_UI::OnSceneStart() {}
 void s_UI::Update() {}

@@ -1,0 +1,15 @@
+#pragma once
+#include "Engine/Physics/c_Collider.h"
+
+class c_SphereCollider : public ComponentOf<c_SphereCollider, c_Collider> {
+ public:
+  static constexpr ComponentType kComponentType = component_type::SphereCollider;
+
+  c_SphereCollider() { mAABB = AABB::FromCorners(Vector3f{-1, -1, -1}, Vector3f{1, 1, 1}); }
+
+  ComponentType GetType() const override { return kComponentType; }
+  std::string fGetName() const override { return "c_SphereCollider"; }
+
+  float mRadius = 1.0f;
+  Vector3f mCentre{};
+};
