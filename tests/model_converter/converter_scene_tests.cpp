@@ -198,6 +198,23 @@ TEST_F(ConverterTest, AFifthWeightKeepsTheFourLargestAndIsLogged) {
   EXPECT_TRUE(converter.WriteAnimated(true, false, clips, message)) << message;
 }
 
+TEST_F(ConverterTest, MoreBonesThanTheShadersHoldAreWarnedAbout) {
+  for (unsigned bones : {100u, 101u}) {
+    engine.mLogText.clear();
+    auto s = scene::Empty();
+    aiMesh* mesh = scene::Mesh("Many", 3, 1, 0);
+    mesh->mNumBones = bones;
+    mesh->mBones = new aiBone*[bones];
+    for (unsigned b = 0; b < bones; ++b) {
+      mesh->mBones[b] = scene::Bone("Bone" + std::to_string(b), aiMatrix4x4(), {{b % 3, 0.01f}});
+    }
+    scene::SetMeshes(*s, {mesh});
+    converter.ConvertAnimated(*s);
+    EXPECT_EQ(converter.animatedModel.boneCount, bones);
+    EXPECT_EQ(Log().find("bone matrices") != std::string::npos, bones > 100u) << bones << ": " << Log();
+  }
+}
+
 TEST_F(ConverterTest, BlankAndEmptyNamesBecomeTokensAndChannelsStillFindTheirNodes) {
   auto s = scene::Empty();
   delete s->mRootNode;
