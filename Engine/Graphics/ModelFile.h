@@ -52,6 +52,17 @@ bool ParseModelFile(const uint8_t* data, size_t size, ParsedModelFile& out, std:
 bool EncodeModelFile(const Model& model, const std::vector<MaterialTextureNames>& materials, std::string& out,
                      std::string& error);
 
+// Encodes the same model as a text dump that nothing reads back: the same
+// sections, tags, texture lines and names, with every number written as
+// decimal text in the classic "C" locale with the stream's default
+// formatting (six significant digits) and followed by '|' (the fourth number
+// of a submesh has no bar). Node bone indices and numbers are shown unsigned
+// (-1 as 4294967295). With readable set, newlines and blanks break the
+// numbers into lines (one vertex attribute, key, bone offset, ... per line).
+// Refuses what EncodeModelFile refuses.
+bool EncodeModelFileText(const Model& model, const std::vector<MaterialTextureNames>& materials, bool readable,
+                         std::string& out, std::string& error);
+
 // Writes bytes to path through a temporary file beside it, checking every
 // write and the close, then renaming it over the target; a failure leaves any
 // old file intact and describes itself in error.

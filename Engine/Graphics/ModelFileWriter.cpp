@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -11,30 +13,77 @@
 
 namespace {
 
-class ByteWriter {
+// Where the encoder's items go. The binary sink writes raw little-endian
+// values; the text sink writes each number as decimal text followed by '|'
+// (the last number of a submesh without the bar) and puts the optional blanks
+// and newlines of the readable layout. Tags, names and the separator bytes
+// after names are the same in both.
+class BinarySink {
  public:
-  explicit ByteWriter(std::string& out) : mOut(out) {}
+  explicit BinarySink(std::string& out) : mOut(out) {}
 
   template <typename T>
-  void Put(const T& value) {
+  void Num(const T& value) {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));
     mOut.append(bytes, sizeof(T));
   }
-  void PutVec3(const Vector3f& v) {
-    Put(v.x);
-    Put(v.y);
-    Put(v.z);
-  }
-  void PutMatrix(const Matrix4x4& m) {
-    for (float f : m.m) Put(f);
+  template <typename T>
+  void LastNum(const T& value) {
+    Num(value);
   }
   void Text(const std::string& s) { mOut.append(s); }
   void Byte(char c) { mOut.push_back(c); }
+  void Newline() {}
+  void Blank() {}
 
  private:
   std::string& mOut;
 };
+
+class TextSink {
+ public:
+  explicit TextSink(bool readable) : mReadable(readable) { mStream.imbue(std::locale::classic()); }
+
+  template <typename T>
+  void Num(const T& value) {
+    LastNum(value);
+    mStream << '|';
+  }
+  template <typename T>
+  void LastNum(const T& value) {
+    if constexpr (sizeof(T) == 1) {
+      mStream << static_cast<unsigned>(value);
+    } else {
+      mStream << value;
+    }
+  }
+  void Text(const std::string& s) { mStream << s; }
+  void Byte(char c) { mStream << c; }
+  void Newline() {
+    if (mReadable) mStream << '\n';
+  }
+  void Blank() {
+    if (mReadable) mStream << ' ';
+  }
+  std::string Result() const { return mStream.str(); }
+
+ private:
+  bool mReadable;
+  std::ostringstream mStream;
+};
+
+template <typename Sink>
+void PutVec3(Sink& w, const Vector3f& v) {
+  w.Num(v.x);
+  w.Num(v.y);
+  w.Num(v.z);
+}
+
+template <typename Sink>
+void PutMatrix(Sink& w, const Matrix4x4& m) {
+  for (float f : m.m) w.Num(f);
+}
 
 bool IsToken(const std::string& s) {
   if (s.empty()) return false;
@@ -61,15 +110,18 @@ bool CheckNode(const ModelNode& node, int depth, std::string& error) {
   return true;
 }
 
-void PutNode(ByteWriter& w, const ModelNode& node) {
+template <typename Sink>
+void PutNode(Sink& w, const ModelNode& node) {
   w.Text("_nod ");
-  w.PutMatrix(node.transform);
-  w.Put(node.boneIndex);
-  w.Put(node.nodeNumber);
+  PutMatrix(w, node.transform);
+  // Written as 32-bit values; the text form shows them unsigned (-1 as
+  // 4294967295).
+  w.Num(static_cast<uint32_t>(node.boneIndex));
+  w.Num(static_cast<uint32_t>(node.nodeNumber));
   w.Text(node.name);
   w.Byte('\n');
   w.Text("_chd ");
-  w.Put(static_cast<uint64_t>(node.children.size()));
+  w.Num(static_cast<uint64_t>(node.children.size()));
   for (const ModelNode& child : node.children) PutNode(w, child);
 }
 
@@ -131,20 +183,29 @@ bool CheckAnimated(const AnimatedModel& m, std::string& error) {
   return true;
 }
 
-void PutVectorKeys(ByteWriter& w, const char* tag, const std::vector<VectorKey>& keys) {
+template <typename Sink>
+void PutVectorKeys(Sink& w, const char* tag, const std::vector<VectorKey>& keys, bool newlineAfterCount) {
   w.Text(tag);
-  w.Put(static_cast<uint32_t>(keys.size()));
+  w.Num(static_cast<uint32_t>(keys.size()));
+  if (newlineAfterCount) w.Newline();
   for (const VectorKey& k : keys) {
-    w.Put(k.time);
-    w.PutVec3(k.value);
+    w.Num(k.time);
+    w.Newline();
+    PutVec3(w, k.value);
+    w.Newline();
   }
 }
 
-void PutAnimatedPart(ByteWriter& w, const AnimatedModel& m) {
+template <typename Sink>
+void PutAnimatedPart(Sink& w, const AnimatedModel& m) {
   PutNode(w, m.rootNode);
   w.Text("_bnI ");
-  w.Put(static_cast<uint64_t>(m.boneOffsets.size()));
-  for (const Matrix4x4& offset : m.boneOffsets) w.PutMatrix(offset);
+  w.Num(static_cast<uint64_t>(m.boneOffsets.size()));
+  w.Newline();
+  for (const Matrix4x4& offset : m.boneOffsets) {
+    PutMatrix(w, offset);
+    w.Newline();
+  }
 
   // Bone map entries by index, then name, so the same model always gives the
   // same bytes.
@@ -153,65 +214,76 @@ void PutAnimatedPart(ByteWriter& w, const AnimatedModel& m) {
   for (const auto& [name, index] : m.boneMap) entries.emplace_back(index, name);
   std::sort(entries.begin(), entries.end());
   w.Text("_bnM ");
-  w.Put(static_cast<uint64_t>(entries.size()));
+  w.Num(static_cast<uint64_t>(entries.size()));
+  w.Newline();
   for (const auto& [index, name] : entries) {
     w.Text(name);
     w.Byte(' ');
-    w.Put(index);
+    w.Num(index);
+    w.Newline();
   }
 
   w.Text("_bnD ");
-  w.Put(static_cast<uint64_t>(m.meshData.boneData.size()));
+  w.Num(static_cast<uint64_t>(m.meshData.boneData.size()));
+  w.Newline();
   for (const VertexBoneData& d : m.meshData.boneData) {
     for (int slot = 0; slot < 4; ++slot) {
-      w.Put(d.ids[slot]);
-      w.Put(d.weights[slot]);
+      w.Num(d.ids[slot]);
+      w.Blank();
+      w.Num(d.weights[slot]);
+      w.Newline();
     }
   }
 
   w.Text("_ani ");
-  w.Put(static_cast<uint32_t>(m.animations.size()));
+  w.Num(static_cast<uint32_t>(m.animations.size()));
+  w.Newline();
   for (const Animation& a : m.animations) {
     w.Text(AnimationName(a.name));
     w.Byte('\n');
-    w.Put(a.duration);
-    w.Put(a.ticksPerSecond);
-    w.Put(static_cast<uint32_t>(a.channels.size()));
+    w.Num(a.duration);
+    w.Blank();
+    w.Num(a.ticksPerSecond);
+    w.Blank();
+    w.Num(static_cast<uint32_t>(a.channels.size()));
+    w.Newline();
     for (const auto& [key, channel] : a.channels) {
       (void)key;
       w.Text(ChannelName(channel.name));
       w.Byte('\n');
-      PutVectorKeys(w, "_pos ", channel.positionKeys);
+      PutVectorKeys(w, "_pos ", channel.positionKeys, true);
       w.Text("_rot ");
-      w.Put(static_cast<uint32_t>(channel.rotationKeys.size()));
+      w.Num(static_cast<uint32_t>(channel.rotationKeys.size()));
+      w.Newline();
       for (const QuatKey& k : channel.rotationKeys) {
-        w.Put(k.time);
-        w.Put(k.value.x);
-        w.Put(k.value.y);
-        w.Put(k.value.z);
-        w.Put(k.value.w);
+        w.Num(k.time);
+        w.Newline();
+        w.Num(k.value.x);
+        w.Num(k.value.y);
+        w.Num(k.value.z);
+        w.Num(k.value.w);
+        w.Newline();
       }
-      PutVectorKeys(w, "_sca ", channel.scalingKeys);
+      PutVectorKeys(w, "_sca ", channel.scalingKeys, false);
     }
   }
   if (!m.clips.empty()) {
     w.Text("_anF ");
-    w.Put(static_cast<uint64_t>(m.clips.size()));
+    w.Num(static_cast<uint64_t>(m.clips.size()));
+    w.Newline();
     for (const AnimationClip& clip : m.clips) {
-      w.Put(clip.start);
-      w.Put(clip.end);
-      w.Put(clip.length);
+      w.Num(clip.start);
+      w.Num(clip.end);
+      w.Num(clip.length);
     }
   }
   w.Text("_end ");
 }
 
-}  // namespace
-
-bool EncodeModelFile(const Model& model, const std::vector<MaterialTextureNames>& materials, std::string& out,
-                     std::string& error) {
-  out.clear();
-  error.clear();
+// Checks that the model can be written so that the reader reads it back;
+// sets animated to the model's animated part (null for a static model).
+bool CheckModel(const Model& model, const std::vector<MaterialTextureNames>& materials,
+                const AnimatedModel*& animated, std::string& error) {
   const MeshData& mesh = model.meshData;
   const size_t v = mesh.positions.size();
   if (mesh.normals.size() != v || mesh.tangents.size() != v || mesh.bitangents.size() != v || mesh.uvs.size() != v) {
@@ -225,17 +297,22 @@ bool EncodeModelFile(const Model& model, const std::vector<MaterialTextureNames>
       return false;
     }
   }
-  const AnimatedModel* animated = model.isAnimated ? dynamic_cast<const AnimatedModel*>(&model) : nullptr;
+  animated = model.isAnimated ? dynamic_cast<const AnimatedModel*>(&model) : nullptr;
   if (model.isAnimated && !animated) {
     error = "model is marked animated but holds no animation data";
     return false;
   }
-  if (animated && !CheckAnimated(*animated, error)) return false;
+  return !animated || CheckAnimated(*animated, error);
+}
 
-  ByteWriter w(out);
-  w.Byte(animated ? 1 : 0);
+template <typename Sink>
+void PutModel(Sink& w, const Model& model, const AnimatedModel* animated,
+              const std::vector<MaterialTextureNames>& materials) {
+  const MeshData& mesh = model.meshData;
+  w.Num(static_cast<uint8_t>(animated ? 1 : 0));
+  if (!animated) w.Newline();
   w.Text("_tex ");
-  w.Put(static_cast<uint64_t>(materials.size() * 3));
+  w.Num(static_cast<uint64_t>(materials.size() * 3));
   w.Byte('\n');
   for (const MaterialTextureNames& names : materials) {
     w.Text(names.diffuse);
@@ -246,34 +323,71 @@ bool EncodeModelFile(const Model& model, const std::vector<MaterialTextureNames>
     w.Byte('\n');
   }
   w.Text("_ver ");
-  w.Put(static_cast<uint64_t>(v));
-  for (size_t i = 0; i < v; ++i) {
-    w.PutVec3(mesh.positions[i]);
-    w.PutVec3(mesh.normals[i]);
-    w.PutVec3(mesh.tangents[i]);
-    w.PutVec3(mesh.bitangents[i]);
-    w.Put(mesh.uvs[i].x);
-    w.Put(mesh.uvs[i].y);
+  w.Num(static_cast<uint64_t>(mesh.positions.size()));
+  w.Newline();
+  for (size_t i = 0; i < mesh.positions.size(); ++i) {
+    PutVec3(w, mesh.positions[i]);
+    w.Newline();
+    PutVec3(w, mesh.normals[i]);
+    w.Newline();
+    PutVec3(w, mesh.tangents[i]);
+    w.Newline();
+    PutVec3(w, mesh.bitangents[i]);
+    w.Newline();
+    w.Num(mesh.uvs[i].x);
+    w.Num(mesh.uvs[i].y);
+    w.Newline();
   }
   w.Text("_ind ");
-  w.Put(static_cast<uint64_t>(mesh.indices.size()));
-  for (uint32_t index : mesh.indices) w.Put(index);
+  w.Num(static_cast<uint64_t>(mesh.indices.size()));
+  w.Newline();
+  for (uint32_t index : mesh.indices) {
+    w.Num(index);
+    w.Newline();
+  }
   w.Text("_ent ");
-  w.Put(static_cast<uint64_t>(model.submeshes.size()));
+  w.Num(static_cast<uint64_t>(model.submeshes.size()));
+  w.Newline();
   for (const Submesh& s : model.submeshes) {
-    w.Put(s.indexCount);
-    w.Put(s.baseVertex);
-    w.Put(s.firstIndex);
-    w.Put(s.materialIndex);
+    w.Num(s.indexCount);
+    w.Num(s.baseVertex);
+    w.Num(s.firstIndex);
+    w.LastNum(s.materialIndex);
+    w.Newline();
   }
   if (animated) {
     PutAnimatedPart(w, *animated);
   } else {
     w.Text("min_ ");
-    w.PutVec3(model.boundsMin);
-    w.PutVec3(model.boundsMax);
+    PutVec3(w, model.boundsMin);
+    PutVec3(w, model.boundsMax);
+    w.Newline();
     w.Text("_end ");
   }
+}
+
+}  // namespace
+
+bool EncodeModelFile(const Model& model, const std::vector<MaterialTextureNames>& materials, std::string& out,
+                     std::string& error) {
+  out.clear();
+  error.clear();
+  const AnimatedModel* animated = nullptr;
+  if (!CheckModel(model, materials, animated, error)) return false;
+  BinarySink w(out);
+  PutModel(w, model, animated, materials);
+  return true;
+}
+
+bool EncodeModelFileText(const Model& model, const std::vector<MaterialTextureNames>& materials, bool readable,
+                         std::string& out, std::string& error) {
+  out.clear();
+  error.clear();
+  const AnimatedModel* animated = nullptr;
+  if (!CheckModel(model, materials, animated, error)) return false;
+  TextSink w(readable);
+  PutModel(w, model, animated, materials);
+  out = w.Result();
   return true;
 }
 
