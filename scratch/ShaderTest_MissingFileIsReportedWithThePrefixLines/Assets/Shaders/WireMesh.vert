@@ -1,7 +1,0 @@
-#version 430 core
-// Debug wire shapes.
-layout(location = 0) in vec3 aPos;
-
-uniform mat4 MVP;
-
-void main() { gl_Position = MVP * vec4(aPos, 1.0); }
