@@ -15,7 +15,7 @@
 namespace tables_test {
 namespace {
 
-struct EntrySpec {
+struct EntryLayout {
   std::string name;
   int kind;
   bool list = false;
@@ -23,12 +23,12 @@ struct EntrySpec {
   const char* help = nullptr;
 };
 
-struct TableSpec {
+struct ExpectedTable {
   std::string className;
   const property::table* table;
   // A default object of the class, for flags computed from the object.
   std::function<std::shared_ptr<void>()> make;
-  std::vector<EntrySpec> entries;
+  std::vector<EntryLayout> entries;
 };
 
 template <typename T>
@@ -38,22 +38,22 @@ std::function<std::shared_ptr<void>()> Maker() {
 
 constexpr uint64_t kHidden = 6;  // m_isUnsaved | m_isUnlisted
 
-std::vector<EntrySpec> ColliderKind(std::vector<EntrySpec> own) {
-  own.insert(own.begin(), EntrySpec{"c_Collider", kScope});
+std::vector<EntryLayout> ColliderKind(std::vector<EntryLayout> own) {
+  own.insert(own.begin(), EntryLayout{"c_Collider", kScope});
   return own;
 }
 
-std::vector<EntrySpec> Component(std::vector<EntrySpec> own) {
-  own.insert(own.begin(), EntrySpec{"ComponentBase", kScope});
+std::vector<EntryLayout> Component(std::vector<EntryLayout> own) {
+  own.insert(own.begin(), EntryLayout{"ComponentBase", kScope});
   return own;
 }
 
-std::vector<EntrySpec> Helped(const char* help, std::vector<EntrySpec> entries) {
-  for (EntrySpec& e : entries) e.help = help;
+std::vector<EntryLayout> Helped(const char* help, std::vector<EntryLayout> entries) {
+  for (EntryLayout& e : entries) e.help = help;
   return entries;
 }
 
-std::vector<TableSpec> Specs() {
+std::vector<ExpectedTable> ExpectedTables() {
   return {
       {"c_Collider", &c_Collider::StaticPropertyTable(), Maker<c_Collider>(),
        Component({{"isEnable", kBool}, {"isTrigger", kBool}, {"colliderTag", kInt}, {"offset", kVector}})},
@@ -203,17 +203,17 @@ std::vector<TableSpec> Specs() {
 }
 
 TEST(TableLayout, EveryEntryHasItsNameKindFlagsAndHelpInOrder) {
-  for (const TableSpec& spec : Specs()) {
-    SCOPED_TRACE(spec.className);
-    const property::table& table = *spec.table;
+  for (const ExpectedTable& expected : ExpectedTables()) {
+    SCOPED_TRACE(expected.className);
+    const property::table& table = *expected.table;
     ASSERT_NE(table.ClassName(), nullptr);
-    EXPECT_EQ(std::string(table.ClassName()), spec.className);
-    EXPECT_EQ(table.ClassNameHash(), property::HashName(spec.className));
-    ASSERT_EQ(table.Count(), spec.entries.size());
-    EXPECT_EQ(table.Lookup().size(), 4 * spec.entries.size());
-    std::shared_ptr<void> object = spec.make();
-    for (size_t i = 0; i < spec.entries.size(); ++i) {
-      const EntrySpec& want = spec.entries[i];
+    EXPECT_EQ(std::string(table.ClassName()), expected.className);
+    EXPECT_EQ(table.ClassNameHash(), property::HashName(expected.className));
+    ASSERT_EQ(table.Count(), expected.entries.size());
+    EXPECT_EQ(table.Lookup().size(), 4 * expected.entries.size());
+    std::shared_ptr<void> object = expected.make();
+    for (size_t i = 0; i < expected.entries.size(); ++i) {
+      const EntryLayout& want = expected.entries[i];
       const PropertyEntry& entry = table.Entries()[i];
       const PropertyName& name = table.Names()[i];
       SCOPED_TRACE(want.name);
@@ -235,9 +235,9 @@ TEST(TableLayout, EveryEntryHasItsNameKindFlagsAndHelpInOrder) {
 
 TEST(TableLayout, EveryNameFindsItsOwnEntryAndNoTwoNamesShareAHash) {
   size_t tables = 0;
-  for (const TableSpec& spec : Specs()) {
-    SCOPED_TRACE(spec.className);
-    const property::table& table = *spec.table;
+  for (const ExpectedTable& expected : ExpectedTables()) {
+    SCOPED_TRACE(expected.className);
+    const property::table& table = *expected.table;
     std::set<uint32_t> hashes;
     for (size_t i = 0; i < table.Count(); ++i) {
       const std::string_view name = table.Names()[i].m_Name;
