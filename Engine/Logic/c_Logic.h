@@ -1,21 +1,95 @@
 #pragma once
-#include "Engine/Core/ComponentBase.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// The blackboard of a logic-driven entity. (Its gameplay fields and state
-// machine come with the gameplay logic.)
+#include "Engine/Core/ComponentBase.h"
+#include "Engine/Math/Vector.h"
+
+class Entity;
+class LogicState;
+class StateMachine;
+
+// The blackboard of a logic-driven entity and the owner of its state
+// machine. (The machine is built and run with the gameplay logic.)
 class c_Logic : public ComponentOf<c_Logic> {
  public:
   static constexpr ComponentType kComponentType = component_type::Logic;
 
   c_Logic() = default;
-  // A copy takes only the logic type; everything else, owner and handle
-  // included, starts from the defaults.
+  // A copy takes only the logic type; everything else, owner, handle and
+  // machine included, starts from the defaults.
   c_Logic(const c_Logic& other) : c_Logic() { type = other.type; }
-  c_Logic& operator=(const c_Logic&) = default;
+  c_Logic& operator=(const c_Logic&) = delete;
+  // Deletes the machine (which leaves a null entry in the logic system's
+  // machine list).
+  ~c_Logic() override;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Logic"; }
 
-  // What the entity is (a LOGIC_TYPES value); chooses its template.
-  int type = 0;
+  // What the entity is (a LOGIC_TYPES value, "Types" in files); chooses its
+  // template.
+  int32_t type = 0;
+  bool dialogueHackPreventTeleport = false;
+  // Event for the CHANGER checker; cleared after every transition scan.
+  bool mChangeState = false;
+  // Seconds since an enemy last perceived the player.
+  float mUnseenTime = 0.0f;
+  // An enemy's detection meter, its value before the last change, and its
+  // full value.
+  float mHiddenFactor = 0.0f;
+  float mPrevHiddenFactor = 0.0f;
+  float mMaxHiddenFactor = 3.0f;
+  // E was pressed at a light switch; cleared every frame.
+  bool mLightSwitchRequest = false;
+  bool mStunned = false;
+  // Player input is ignored while set.
+  bool mLockPlayerMovement = false;
+  bool mAlertVoiceReady = true;
+  bool mSwimming = false;
+  // Not owned; nothing in the program writes it.
+  LogicState* mMoveState = nullptr;
+  // Not owned.
+  Entity* mAbsorbTarget = nullptr;
+  Entity* mDoorEntity = nullptr;
+  Entity* mLightSwitch = nullptr;
+  // Camera position of a light switch's view.
+  Vector3f mCamPanFinalPos{};
+  // Camera position and orientation for a door pan.
+  Vector3f mCamDoorPos{};
+  Vector3f mCamDoorOrientation{};
+  // Owned; null until the machine is built when the scene starts, and null
+  // when no templates are loaded.
+  StateMachine* mStateMachine = nullptr;
+  // Index of the template the machine is copied from.
+  int32_t stateMachineID = 0;
+  int32_t mHealth = 100;
+  float mMaxShadowEnergy = 100.0f;
+  // An enemy chases the player this frame; cleared every frame.
+  bool mChased = false;
+  // Seconds of one patrol leg, idle seconds at its end, an enemy's walking
+  // speed.
+  float patrolTime = 6.0f;
+  float idleTime = 2.0f;
+  float moveSpeed = 2.5f;
+  // Countdown read by the TIMER_OUT checker.
+  float mStateTimer = 1.0f;
+  // An enemy's view half-angle in degrees and sight range.
+  float mViewAngle = 0.0f;
+  float mViewDistance = 0.0f;
+  // Locks still closed on a door.
+  int32_t numOfLocks = 1;
+  // Tag of the door a key or switch opens.
+  std::string doorToUnlock = "Door";
+  // Degrees.
+  float mFinalRotationForLightSwitch = 270.0f;
+  // Not owned.
+  std::vector<c_Logic*> killedEnemies;
+  std::vector<LogicState*> door_switch_key_list;
+
+  // input fields (also added by the input work; keep one copy when merging)
+  float mShadowEnergy = 100.0f;
 };

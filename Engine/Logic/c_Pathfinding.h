@@ -27,17 +27,22 @@ class c_Pathfinding : public ComponentOf<c_Pathfinding> {
  public:
   static constexpr ComponentType kComponentType = component_type::Pathfinding;
 
+  // Searches the first of the logic system's meshes (none when there is no
+  // mesh yet); later meshes are never picked up.
+  c_Pathfinding();
   // Copies every member: the lists element by element (the node references
   // they hold, not the nodes), the request with its mesh reference by value.
-  c_Pathfinding() = default;
   c_Pathfinding(const c_Pathfinding&) = default;
   c_Pathfinding& operator=(const c_Pathfinding&) = default;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Pathfinding"; }
 
   std::vector<NavNode*> openList;
   std::vector<NavNode*> closedList;
   PathRequest req;
+  // Saved and shown; the search does not consult it.
   int navmeshID = 0;
 };

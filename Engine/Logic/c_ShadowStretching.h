@@ -20,6 +20,9 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   // Drops the surface reference and frees the two lists.
   ~c_ShadowStretching() override;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_ShadowStretching"; }
 

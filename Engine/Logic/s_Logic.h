@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
 #include "Engine/Logic/c_Logic.h"
@@ -6,6 +8,9 @@
 #include "Engine/Logic/c_ShadowStretching.h"
 
 class Entity;
+class NavMesh;
+class StateMachine;
+
 class s_Logic : public SystemBase {
  public:
   ~s_Logic() override;
@@ -29,6 +34,21 @@ class s_Logic : public SystemBase {
 
   // Invulnerability: a guard's kill does not end the player while set.
   bool mGodMode = false;
+
+  // The navigation meshes, owned, in creation order; a mesh's ID is its
+  // position. Kept across scenes, freed at shutdown.
+  std::vector<NavMesh*> mNavMeshes;
+  int mNextNavMeshId = 0;
+  // The templates first (owned here, no owner of their own), then one entry
+  // per machine built for a c_Logic (owned by that component, which leaves a
+  // null entry when it goes).
+  std::vector<StateMachine*> mStateMachines;
+  // The id the next machine takes.
+  int mNextStateMachineId = 0;
+
+ private:
+  // Frees the meshes and the templates and empties both lists.
+  void FreeMeshesAndTemplates();
 };
 
 extern s_Logic* g_s_Logic;

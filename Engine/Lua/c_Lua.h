@@ -13,6 +13,11 @@ class c_Lua : public ComponentOf<c_Lua> {
  public:
   static constexpr ComponentType kComponentType = component_type::Lua;
 
+  // "mLuaFilePath" only: the script's own variables are carried in rows of
+  // their own.
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Lua"; }
 

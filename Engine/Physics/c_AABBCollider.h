@@ -8,6 +8,9 @@ class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
  public:
   static constexpr ComponentType kComponentType = component_type::AABBCollider;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   c_AABBCollider() { mAABB = AABB::FromCorners(Vector3f{-1, -1, -1}, Vector3f{1, 1, 1}); }
   // Copies the shape, the box and, unlike the other kinds, the offset.
   c_AABBCollider(const c_AABBCollider& other)

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <deque>
+#include <unordered_map>
 
 #include "Engine/Core/ComponentBase.h"
 #include "Engine/Core/LiveRegistry.h"
@@ -15,14 +17,16 @@ class c_Collider : public ComponentBase {
  public:
   c_Collider();
   // A copy starts its collider part from the defaults (owner, handle, flags,
-  // layer, offset, links); only the box is copied. The kinds copy their own
-  // shape fields.
+  // layer, offset, links, empty trigger records); only the box is copied.
+  // The kinds copy their own shape fields.
   c_Collider(const c_Collider& other);
   c_Collider& operator=(const c_Collider&) = delete;
   // Leaves the physics tree, and clears the collider link of every rigid body
   // that names this collider.
   ~c_Collider() override;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   void SetRegisteredId(int registeredId) override { sRegisteredId = registeredId; }
   int GetRegisteredId() const override { return sRegisteredId; }
 
@@ -40,6 +44,13 @@ class c_Collider : public ComponentBase {
   AABB mAABB;
   // The tree holding this collider's leaf (kept by AABBTree).
   AABBTree* mTree = nullptr;
+  // Trigger records: the entity ids overlapping this trigger, in the order
+  // their overlaps began; each id -> true in the step its overlap began.
+  std::deque<int> mTriggerIds;
+  std::unordered_map<int, bool> mTriggerEntered;
+  // The collider whose overlap with this trigger ended last. A dying
+  // collider clears it.
+  c_Collider* mLastExited = nullptr;
 
  private:
   friend class LiveRegistry<c_Collider>;

@@ -8,6 +8,9 @@ class c_OOBBCollider : public ComponentOf<c_OOBBCollider, c_Collider> {
  public:
   static constexpr ComponentType kComponentType = component_type::OOBBCollider;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   c_OOBBCollider() = default;
   // Copies the shape; the box starts empty.
   c_OOBBCollider(const c_OOBBCollider& other)

@@ -8,6 +8,9 @@ class c_PlaneCollider : public ComponentOf<c_PlaneCollider, c_Collider> {
  public:
   static constexpr ComponentType kComponentType = component_type::PlaneCollider;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_PlaneCollider"; }
 

@@ -36,3 +36,32 @@ c_Rigidbody::~c_Rigidbody() {
     if (collider->mRigidbody == this) collider->mRigidbody = nullptr;
   }
 }
+
+const property::table& c_Rigidbody::StaticPropertyTable() {
+  using property::Member;
+  static constexpr auto table = property::MakeTable<c_Rigidbody>("c_Rigidbody",
+      property::BaseScope<ComponentBase>("ComponentBase"),
+      Member<&c_Rigidbody::mMass>("mMass"),
+      Member<&c_Rigidbody::mGravity>("mGravity"),
+      Member<&c_Rigidbody::mFriction>("mFriction"),
+      Member<&c_Rigidbody::mBounciness>("mBounciness"),
+      Member<&c_Rigidbody::mMaxSpeed>("mMaxSpeed"),
+      Member<&c_Rigidbody::mSpeedLimit>("mSpeedLimit"),
+      Member<&c_Rigidbody::mTotalForce>("mTotalForce"),
+      Member<&c_Rigidbody::mVelocity>("mVelocity"),
+      Member<&c_Rigidbody::mAcceleration>("mAcceleration"),
+      Member<&c_Rigidbody::mRotationalForce>("mRotationalForce"),
+      Member<&c_Rigidbody::mRotationalVel>("mRotationalVel"),
+      Member<&c_Rigidbody::mFuturePos>("mFuturePos"),
+      Member<&c_Rigidbody::mIsKinematic>("mIsKinematic"),
+      Member<&c_Rigidbody::mUseGravity>("mUseGravity"),
+      Member<&c_Rigidbody::mHasSpeedLimit>("mHasSpeedLimit"),
+      Member<&c_Rigidbody::mConstraintRotX>("mConstraintRotX"),
+      Member<&c_Rigidbody::mConstraintRotY>("mConstraintRotY"),
+      Member<&c_Rigidbody::mConstraintRotZ>("mConstraintRotZ"),
+      Member<&c_Rigidbody::mConstraintPosX>("mConstraintPosX"),
+      Member<&c_Rigidbody::mConstraintPosY>("mConstraintPosY"),
+      Member<&c_Rigidbody::mConstraintPosZ>("mConstraintPosZ"),
+      Member<&c_Rigidbody::mSecondLayerResolve>("mSecondLayerResolve"));
+  return table;
+}

@@ -21,6 +21,9 @@ class c_Rigidbody : public ComponentOf<c_Rigidbody> {
   // Clears the rigid-body link of every collider that names this body.
   ~c_Rigidbody() override;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Rigidbody"; }
 

@@ -5,6 +5,9 @@ class c_SphereCollider : public ComponentOf<c_SphereCollider, c_Collider> {
  public:
   static constexpr ComponentType kComponentType = component_type::SphereCollider;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
   c_SphereCollider() { mAABB = AABB::FromCorners(Vector3f{-1, -1, -1}, Vector3f{1, 1, 1}); }
 
   ComponentType GetType() const override { return kComponentType; }

@@ -5,6 +5,8 @@
 #include "Engine/Core/ComponentBase.h"
 #include "Engine/Math/Vector.h"
 
+class Entity;
+
 // An interface element: a sprite-sheet quad, on screen or in the world, with
 // an optional text. A copy takes every member (the strings as independent
 // copies).
@@ -12,6 +14,8 @@ class c_UI : public ComponentOf<c_UI> {
  public:
   static constexpr ComponentType kComponentType = component_type::UI;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_UI"; }
 
@@ -59,6 +63,18 @@ class c_UI : public ComponentOf<c_UI> {
   Vector3f mEndPosition{};
   float mSliderCurrTime = 0.0f;
   float mSliderEndTime = 1.0f;
+
+  // Not saved:
+  // The button is under the mouse or selected by keyboard or gamepad.
+  bool mHovered = false;
+  // The button is being pressed this frame.
+  bool mPressed = false;
+  // The hover sound was played for the current hover.
+  bool mHoverSoundPlayed = false;
+  // Seconds accumulated toward the next cell.
+  float mFrameTimer = 0.0f;
+  // The enemy an indicator follows; not owned.
+  Entity* mAttachedEntity = nullptr;
   // The element's font in the renderer's font list (set at scene start).
   uint32_t fontIndex = 0;
 };

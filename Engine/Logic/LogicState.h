@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Property/Properties.h"
+
+class c_Logic;
+class LogicStateNode;
+class NodeTransition;
+
+// The base of the states of a machine. A state owns its nodes (a StartNode
+// from construction on) and its node transitions. A state class without a
+// table of its own answers the "LogicState" table.
+class LogicState : public property::base {
+ public:
+  // mParent = owner, mActive true, type 0, no node events, and one StartNode
+  // (owned by the owner, inactive) as the only and current node.
+  explicit LogicState(c_Logic* owner = nullptr);
+  LogicState(const LogicState&) = delete;
+  LogicState& operator=(const LogicState&) = delete;
+  // Deletes every node and every node transition.
+  ~LogicState() override;
+
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
+  virtual void Reset() {}
+  virtual void OnEnter() = 0;
+  virtual void Update(float dt) = 0;
+  virtual void OnExit() = 0;
+
+  // The owner component; not owned.
+  c_Logic* mParent = nullptr;
+  bool mActive = true;
+  // STATE_TYPE, set by the builder.
+  int32_t mStateType = 0;
+  // Node events, read by the node checkers.
+  bool mMoveUp = false;
+  bool mMoveDown = false;
+  bool mMoveLeft = false;
+  bool mMoveRight = false;
+  bool mFToggle = false;
+  LogicStateNode* mCurrentNode = nullptr;
+  // Owned, in creation order. An element may be null (a list grown by path).
+  std::vector<LogicStateNode*> mNodes;
+  // Owned, in creation order.
+  std::vector<NodeTransition*> mNodeTransitions;
+};

@@ -1,0 +1,19 @@
+#pragma once
+#include "Engine/Logic/LogicStateNode.h"
+#include "Engine/Math/Vector.h"
+
+// Walks a path found over a navigation mesh. (Its behaviour comes with the
+// guard states.)
+class PathfindingNode : public LogicStateNode {
+ public:
+  explicit PathfindingNode(c_Logic* owner = nullptr);
+
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
+  void OnEnter() override {}
+  void Update(float dt) override { (void)dt; }
+  void OnExit() override {}
+
+  Vector3f goal{};
+};

@@ -1,0 +1,20 @@
+#include "Engine/Logic/UnalertedState.h"
+
+#include "Engine/Logic/LingeringNode.h"
+#include "Engine/Logic/PathfindingNode.h"
+#include "Engine/Logic/PatrolNode.h"
+#include "Engine/Logic/StartNode.h"
+
+UnalertedState::UnalertedState(c_Logic* owner) : LogicState(owner) {
+  mNodes.push_back(new StartNode(owner));
+  mCurrentNode = mNodes.back();
+  mNodes.push_back(new PathfindingNode(owner));
+  mNodes.push_back(new LingeringNode(owner));
+  mNodes.push_back(new PatrolNode(owner));
+}
+
+const property::table& UnalertedState::StaticPropertyTable() {
+  static constexpr auto table = property::MakeTable<UnalertedState>("UnalertedState",
+      property::Member<&UnalertedState::mCollided>("mCollided").Help("UnalertedState"));
+  return table;
+}
