@@ -19,3 +19,8 @@ void s_Audio::Shutdown() {}
 
 void StopAllAudio() {}
 void PauseAllAudio(bool paused) { (void)paused; }
+void PlayOneShotAudio(const std::string& fileName, c_Audio* audio, void* channel) {
+  (void)fileName;
+  (void)audio;
+  (void)channel;
+}

@@ -24,3 +24,6 @@ extern s_Audio* g_s_Audio;
 void StopAllAudio();
 // Pauses (true) or resumes (false) every channel.
 void PauseAllAudio(bool paused);
+// Plays the named loaded sound once on the component's channel at its volume.
+// A null component plays nothing.
+void PlayOneShotAudio(const std::string& fileName, c_Audio* audio, void* channel);

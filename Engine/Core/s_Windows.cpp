@@ -8,6 +8,7 @@
 #include "Engine/Input/s_Input.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Platform/CursorFile.h"
+#include "Platform/VirtualKeyState.h"
 
 int WindowWidth = 1024;
 int WindowHeight = 1024;
@@ -98,7 +99,10 @@ void s_Windows::Update() {
   while (SDL_PollEvent(&event)) {
     mMessages.clear();
     TranslateEvent(event, windowId, mMessages);
-    for (const WindowMessage& message : mMessages) WndProc(message);
+    for (const WindowMessage& message : mMessages) {
+      g_VirtualKeyState.Apply(message);  // the key state follows every message, in order
+      WndProc(message);
+    }
     if (interfaceFrame) mInterfaceEvents(event);
   }
 }

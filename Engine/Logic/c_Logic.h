@@ -90,6 +90,31 @@ class c_Logic : public ComponentOf<c_Logic> {
   std::vector<c_Logic*> killedEnemies;
   std::vector<LogicState*> door_switch_key_list;
 
-  // input fields (also added by the input work; keep one copy when merging)
+  // --- Input requests -------------------------------------------------------
+  // Written by the keyboard, mouse and gamepad code (c_Input, Controller) and
+  // consumed by the logic, which clears them.
+  // While set, the left mouse button (and the gamepad's shoulders) may toggle
+  // mStretchInput.
+  bool dialogueHack = true;
+  // W, S, A, D held.
+  bool mInputForward = false;
+  bool mInputBack = false;
+  bool mInputLeft = false;
+  bool mInputRight = false;
+  // The interact key went down this frame.
+  bool mInteract = false;
+  // The player asks for shadow form (toggled).
+  bool mStretchInput = false;
+  // Read by input: the player stands on ground.
+  bool mOnGround = false;
+  // Read by input: shadow energy.
   float mShadowEnergy = 100.0f;
+  // The player runs (the gamepad's right trigger held).
+  bool mRunning = false;
+  // The last action key pressed: 32 for Space, 69 for 'E'.
+  unsigned char mActionKey = 0;
+  // The entity stands in the shadow of an object. (Answers false until the
+  // light and shadow tests exist.)
+  bool IsInShadow() { return false; }
+  // --------------------------------------------------------------------------
 };

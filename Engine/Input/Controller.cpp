@@ -1,0 +1,137 @@
+#include "Engine/Input/Controller.h"
+
+#include "Engine/Core/Entity.h"
+#include "Engine/Input/s_Input.h"
+#include "Engine/Logic/c_Logic.h"
+#include "Engine/Logic/s_Logic.h"
+#include "Engine/UI/s_UI.h"
+
+namespace {
+c_Logic* PlayerLogic() {
+  if (!g_s_Logic || !g_s_Logic->mPlayerEntity) return nullptr;
+  return g_s_Logic->mPlayerEntity->GetComponent<c_Logic>();
+}
+
+void MouseOff() {
+  if (g_s_UI) g_s_UI->mUsingMouse = false;
+}
+
+// The shadow-form request flips when the player stands on ground outside any
+// object's shadow.
+void ToggleStretch(c_Logic* player) {
+  if (player && player->dialogueHack && player->mOnGround && !player->IsInShadow()) {
+    player->mStretchInput = !player->mStretchInput;
+  }
+}
+}  // namespace
+
+Controller::~Controller() {
+  // A pad that no longer answers ignores this.
+  Gamepads().SetVibration(mIndex, 0, 0);
+}
+
+void Controller::Update(s_Input& input) {
+  GamepadButtons& pad = mState.Gamepad;
+  c_Logic* player = PlayerLogic();
+  const uint16_t buttons = pad.wButtons;
+  auto held = [buttons](uint16_t bit) { return (buttons & bit) != 0; };
+  auto pressed = [&](uint16_t bit, ButtonIndex index) { return held(bit) && !mWasDown[index]; };
+
+  // Right trigger: run.
+  if (pad.bRightTrigger > kTriggerThreshold) {
+    if (player) player->mRunning = true;
+    input.EmulateKey(16);
+    MouseOff();
+  } else if (mPrevRightTrigger > kTriggerThreshold) {
+    if (player) player->mRunning = false;
+  }
+  // Left trigger: aim (the right mouse button), with a light rumble.
+  if (pad.bLeftTrigger > kTriggerThreshold) {
+    Gamepads().SetVibration(mIndex, kAimVibration, kAimVibration);
+    input.EmulateKey(2);
+    MouseOff();
+  } else if (mPrevLeftTrigger > kTriggerThreshold) {
+    Gamepads().SetVibration(mIndex, 0, 0);
+  }
+  mPrevLeftTrigger = pad.bLeftTrigger;
+  mPrevRightTrigger = pad.bRightTrigger;
+
+  if (pressed(gamepad_button::Start, kStart)) {
+    input.EmulateKey(27);
+    MouseOff();
+  }
+  // Both shoulders act as the left mouse button while held and toggle the
+  // shadow-form request once per press.
+  if (held(gamepad_button::LeftShoulder)) {
+    if (pressed(gamepad_button::LeftShoulder, kLeftShoulder)) ToggleStretch(player);
+    input.EmulateKey(1);
+    MouseOff();
+  }
+  if (pressed(gamepad_button::RightShoulder, kRightShoulder)) {
+    ToggleStretch(player);
+    input.EmulateKey(1);
+    MouseOff();
+  }
+  if (held(gamepad_button::A)) {
+    if (player) player->mActionKey = 32;
+    input.EmulateKey(32);
+    if (!mWasDown[kA]) input.EmulateKey(13);
+    MouseOff();
+  }
+  if (held(gamepad_button::X)) {
+    if (player) {
+      player->mInteract = true;
+      player->mActionKey = 69;
+    }
+    input.EmulateKey(69);
+    MouseOff();
+  }
+  if (held(gamepad_button::Y)) {
+    input.EmulateKey(82);
+    MouseOff();
+  }
+  mWasDown[kStart] = held(gamepad_button::Start);
+  mWasDown[kLeftShoulder] = held(gamepad_button::LeftShoulder);
+  mWasDown[kRightShoulder] = held(gamepad_button::RightShoulder);
+  mWasDown[kA] = held(gamepad_button::A);
+  mWasDown[kX] = held(gamepad_button::X);
+  mWasDown[kY] = held(gamepad_button::Y);
+
+  // Left stick: movement, as the arrow keys and WASD.
+  if (pad.sThumbLX >= -kStickThreshold && pad.sThumbLX <= kStickThreshold) {
+    pad.sThumbLX = 0;
+  } else if (pad.sThumbLX > kStickThreshold) {
+    if (player) player->mInputRight = true;
+    input.EmulateKey('D');
+    input.EmulateKey(39);
+    MouseOff();
+  } else {
+    if (player) player->mInputLeft = true;
+    input.EmulateKey('A');
+    input.EmulateKey(37);
+    MouseOff();
+  }
+  if (pad.sThumbLY >= -kStickThreshold && pad.sThumbLY <= kStickThreshold) {
+    pad.sThumbLY = 0;
+  } else if (pad.sThumbLY > kStickThreshold) {
+    if (player) player->mInputForward = true;
+    input.EmulateKey('W');
+    input.EmulateKey(38);
+    MouseOff();
+  } else {
+    if (player) player->mInputBack = true;
+    input.EmulateKey('S');
+    input.EmulateKey(40);
+    MouseOff();
+  }
+
+  // Right stick: moves the recorded cursor (not the system one).
+  if (pad.sThumbRX >= -kRightStickDeadZone && pad.sThumbRX <= kRightStickDeadZone &&
+      pad.sThumbRY >= -kRightStickDeadZone && pad.sThumbRY <= kRightStickDeadZone) {
+    pad.sThumbRX = 0;
+    pad.sThumbRY = 0;
+  } else {
+    input.mCursorNow.x += pad.sThumbRX / kCursorDivisor;
+    input.mCursorNow.y += pad.sThumbRY / kCursorDivisor;
+  }
+}

@@ -1,0 +1,83 @@
+#include "Engine/Input/c_Input.h"
+
+#include "Engine/Audio/s_Audio.h"
+#include "Engine/Core/Engine.h"
+#include "Engine/Input/s_Input.h"
+#include "Engine/Logic/c_Logic.h"
+#include "Engine/Logic/s_Logic.h"
+#include "Engine/Serialization/Serializer.h"
+
+OneShotSoundPlayer g_InputOneShotPlayer = &PlayOneShotAudio;
+
+namespace {
+constexpr int kPlayerType = 1;  // LOGIC_TYPES PLAYER
+
+void PlayNoEnergy(Entity* entity) {
+  // Without a c_Audio the sound call does nothing.
+  if (g_InputOneShotPlayer) g_InputOneShotPlayer("NoEnergy.wav", entity->GetComponent<c_Audio>(), nullptr);
+}
+
+// The debug keys act once per frame, however many components see them.
+bool TakeDebugKey(unsigned code) { return !g_s_Input || g_s_Input->TakeDebugKey(code); }
+}  // namespace
+
+void c_Input::Update() {
+  if (!active) return;
+  Entity* entity = g_Engine ? g_Engine->factory.GetEntity(entityID) : nullptr;
+  // The factory answers another entity for an absent id: that one's logic is
+  // not this component's to drive.
+  if (entity && entity->mID != entityID) entity = nullptr;
+  c_Logic* logic = entity ? entity->GetComponent<c_Logic>() : nullptr;
+  const bool paused = g_Engine && g_Engine->isPaused;
+  const bool playing = g_Engine && g_Engine->isPlaying;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+
+  for (const uint32_t code : mKeyQueue) {
+    switch (code) {
+      case 1:  // left mouse button
+        if (logic && !paused && entity == player) {
+          if (logic->type == kPlayerType && logic->dialogueHack && logic->mOnGround && !logic->IsInShadow()) {
+            logic->mStretchInput = !logic->mStretchInput;
+          }
+          if (logic->mShadowEnergy <= 0.0f) PlayNoEnergy(entity);
+        }
+        break;
+      case 2:  // right mouse button
+        if (logic && !paused && logic->mShadowEnergy <= 0.0f) PlayNoEnergy(entity);
+        break;
+      case 32:  // Space
+        if (logic) logic->mActionKey = 32;
+        break;
+      case 55:  // '7'
+        if (playing && TakeDebugKey(code)) Serializer::ChangeScene("Level2Complete.txt.txt", true);
+        break;
+      case 65:  // 'A'
+        if (logic) logic->mInputLeft = true;
+        break;
+      case 68:  // 'D'
+        if (logic) logic->mInputRight = true;
+        break;
+      case 69:  // 'E'
+        if (logic) {
+          logic->mInteract = true;
+          logic->mActionKey = 69;
+        }
+        break;
+      case 83:  // 'S'
+        if (logic) logic->mInputBack = true;
+        break;
+      case 87:  // 'W'
+        if (logic) logic->mInputForward = true;
+        break;
+      case 114:  // F3
+        if (playing && TakeDebugKey(code)) Serializer::ChangeScene("Level3.txt.txt", true);
+        break;
+      case 118:  // F7
+        if (playing && g_s_Logic && TakeDebugKey(code)) g_s_Logic->mGodMode = !g_s_Logic->mGodMode;
+        break;
+      default:
+        break;
+    }
+  }
+  mKeyQueue.clear();
+}
