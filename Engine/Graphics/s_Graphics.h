@@ -51,6 +51,8 @@ class s_Graphics : public SystemBase {
 
   // Flat shadow quads pushed by the gameplay logic, two triangles per quad.
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;
+  // Line segments of the navigation-mesh display (24 bytes each).
+  std::vector<std::array<Vector3f, 2>> debugLines;
 };
 
 extern s_Graphics* g_s_Graphics;
