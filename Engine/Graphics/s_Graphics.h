@@ -10,6 +10,7 @@
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/c_SkyBox.h"
+#include "Engine/Graphics/SpriteSheet.h"
 #include "Engine/Math/Vector.h"
 
 class s_Graphics : public SystemBase {
@@ -48,6 +49,10 @@ class s_Graphics : public SystemBase {
   void RemoveFromInstanceGroup(c_Graphics* graphics);
   // Empties every group.
   void ClearInstanceGroups();
+
+  // The sprite sheets by texture name (read from their files, made by the
+  // editor, or built for an interface element).
+  std::map<std::string, SpriteSheet> spriteSheets;
 
   // Flat shadow quads pushed by the gameplay logic, two triangles per quad.
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;

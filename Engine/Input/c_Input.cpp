@@ -81,3 +81,9 @@ void c_Input::Update() {
   }
   mKeyQueue.clear();
 }
+
+const property::table& c_Input::StaticPropertyTable() {
+  static constexpr auto table = property::MakeTable<c_Input>("c_Input",
+      property::BaseScope<ComponentBase>("ComponentBase"));
+  return table;
+}
