@@ -1,5 +1,7 @@
 #include "Engine/Core/ComponentBase.h"
 
+#include "Engine/Lua/LuaBindingCore.h"
+
 using property::Member;
 namespace flags = property::flags;
 
@@ -16,6 +18,17 @@ const property::table& ComponentBase::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<ComponentBase>("ComponentBase",
       Member<&ComponentBase::id>("id"));
   return table;
+}
+
+ComponentBase::ComponentBase() : mLuaSerial(LuaHandle::NewSerial()) {}
+
+ComponentBase::ComponentBase(const ComponentBase& other)
+    : property::base(other), entityID(other.entityID), id(other.id), mLuaSerial(LuaHandle::NewSerial()) {}
+
+ComponentBase& ComponentBase::operator=(const ComponentBase& other) {
+  entityID = other.entityID;
+  id = other.id;
+  return *this;
 }
 
 const property::table& ComponentBase::GetPropertyTable() const { return StaticPropertyTable(); }

@@ -68,8 +68,18 @@ struct TableRef {
 // manager gave it.
 class ComponentBase : public property::base {
  public:
+  ComponentBase();
+  // A copy is another object: it takes owner and handle but gets its own
+  // serial; assignment keeps the target's serial.
+  ComponentBase(const ComponentBase& other);
+  ComponentBase& operator=(const ComponentBase& other);
+
   uint32_t entityID = 0;
   BaseHandle id;
+  // Tells this object apart from every other component ever made (ids are
+  // reused, serials are not), so a script's handle to a destroyed component
+  // never reaches a newcomer filed under the same id.
+  uint64_t mLuaSerial;
 
   static const property::table& StaticPropertyTable();
 
