@@ -77,6 +77,21 @@ TEST_F(AudioFiles, BadFilesAreSkippedWithOneLineEachAndTheGoodOnePlays) {
   EXPECT_NEAR(End().left, Expected({{"Good.wav", 3.0f}}), 1e-4f);
 }
 
+TEST_F(AudioFiles, TheShippedSoundsLoad) {
+  Start(std::string(VELITH_SOURCE_DIR) + "/Assets/Audio/");
+  EXPECT_EQ(LogLines(), 0);
+  for (const char* name : {"LevelBGM.wav", "EnemyWalking.wav", "EnemyRunning.wav", "NoEnergy.wav",
+                           "PlayerJumpLanding.wav"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(audio->FindStream(name), nullptr);
+    EXPECT_NE(audio->FindStream(name)->sound, nullptr);
+    EXPECT_NE(audio->FindOneShot(name)->sound, nullptr);
+  }
+  PlayLoopAudio("LevelBGM.wav", nullptr, nullptr);
+  Frames(3);
+  EXPECT_GT(Peak(), 0.01f);
+}
+
 // Lifetimes: footstep sounds belong to the components that share them.
 TEST_F(AudioFiles, ClonedGuardSharesItsFootstepsUntilTheLastCopyGoes) {
   WriteDc("EnemyWalking.wav", 0.02f);
