@@ -1,6 +1,6 @@
 #include "Engine/Audio/s_Audio.h"
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <limits>
