@@ -142,6 +142,9 @@ class AudioFixture : public ::testing::Test {
     return count;
   }
   int LogLines() const { return static_cast<int>(std::count(engine.mLogText.begin(), engine.mLogText.end(), '\n')); }
+  // Lines of the engine log other than the level loader's: the tests run
+  // where there is no "Assets/Serialization/uitest.txt" to append.
+  int AudioLogLines() const { return LogLines() - LogLinesWith("Could not open the level"); }
 
   Engine engine;
   s_Audio* audio = nullptr;

@@ -44,7 +44,7 @@ TEST_F(AudioFiles, MissingFolderGivesNoSoundsAndFramesRun) {
   Frames(3);
   EXPECT_FALSE(a->mPlaySound);  // handled: there is nothing to play
   EXPECT_EQ(Peak(), 0.0f);
-  EXPECT_EQ(LogLines(), 0);
+  EXPECT_EQ(AudioLogLines(), 0);
 }
 
 TEST_F(AudioFiles, BadFilesAreSkippedWithOneLineEachAndTheGoodOnePlays) {
@@ -58,7 +58,7 @@ TEST_F(AudioFiles, BadFilesAreSkippedWithOneLineEachAndTheGoodOnePlays) {
   Start();
 
   EXPECT_TRUE(audio->mUsable);  // one bad file silences nothing else
-  EXPECT_EQ(LogLines(), 3);
+  EXPECT_EQ(AudioLogLines(), 3);
   for (const char* bad : {".gitkeep", "README.txt", "Broken.wav"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(LogLinesWith(bad), 1);
@@ -79,7 +79,7 @@ TEST_F(AudioFiles, BadFilesAreSkippedWithOneLineEachAndTheGoodOnePlays) {
 
 TEST_F(AudioFiles, TheShippedSoundsLoad) {
   Start(std::string(VELITH_SOURCE_DIR) + "/Assets/Audio/");
-  EXPECT_EQ(LogLines(), 0);
+  EXPECT_EQ(AudioLogLines(), 0);
   for (const char* name : {"LevelBGM.wav", "EnemyWalking.wav", "EnemyRunning.wav", "NoEnergy.wav",
                            "PlayerJumpLanding.wav"}) {
     SCOPED_TRACE(name);

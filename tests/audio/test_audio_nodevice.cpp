@@ -22,7 +22,7 @@ TEST_F(AudioWithoutDevice, EverythingAnswersAndFramesRunSilently) {
   EXPECT_EQ(audio->mSystem, nullptr);
   EXPECT_FALSE(audio->mUsable);
   EXPECT_FALSE(audio->CanPlay());
-  EXPECT_EQ(LogLines(), 0);  // no message: the game is simply silent
+  EXPECT_EQ(AudioLogLines(), 0);  // no message: the game is simply silent
   // The files are known by name, with nothing loaded.
   ASSERT_NE(audio->FindStream("LevelBGM.wav"), nullptr);
   EXPECT_EQ(audio->FindStream("LevelBGM.wav")->sound, nullptr);
@@ -68,7 +68,7 @@ TEST_F(AudioWithoutDevice, EverythingAnswersAndFramesRunSilently) {
       "GetAudioSystem():fActivateLoopAudioWithVolume('LevelBGM.wav', 1)\n"
       "return GetAudioSystem():fGetSystemVolume()");
   ASSERT_TRUE(run.ok) << run.error;
-  EXPECT_EQ(LogLines(), 0);
+  EXPECT_EQ(AudioLogLines(), 0);
 }
 
 }  // namespace
