@@ -1,6 +1,7 @@
 // Saving and loading levels of a few thousand entities, each with a
 // transform, a graphics component with one material and, on every tenth
-// entity, a light and a camera. The loading-screen draw is counted, not
+// entity, one component of every other kind (a light, a camera, the
+// colliders, a rigid body, logic, audio, interface, ...). The loading-screen draw is counted, not
 // drawn; the engine runs without a window in a scratch working folder.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,16 @@
 #include "Engine/Transform/c_Transform.h"
 
 namespace {
+
+// The component kinds besides the transform and the graphics component.
+constexpr int kOtherKinds[] = {
+    component_type::Camera,          component_type::Lua,           component_type::AABBCollider,
+    component_type::CapsuleCollider, component_type::OOBBCollider,  component_type::PlaneCollider,
+    component_type::SphereCollider,  component_type::Rigidbody,     component_type::SkyBox,
+    component_type::Logic,           component_type::Input,         component_type::Audio,
+    component_type::BaseLight,       component_type::Pathfinding,   component_type::ShadowStretching,
+    component_type::UI,
+};
 
 // An engine with its systems, working in a folder of its own.
 class BenchScene {
@@ -53,8 +64,7 @@ class BenchScene {
       auto* g = static_cast<c_Graphics*>(factory.AddComponent(e, component_type::Graphics, true));
       g->model.directory = "cube.fbxmvn";
       if (i % 10 == 0) {
-        factory.AddComponent(e, component_type::BaseLight, true);
-        factory.AddComponent(e, component_type::Camera, true);
+        for (int type : kOtherKinds) factory.AddComponent(e, type, true);
       }
     }
   }

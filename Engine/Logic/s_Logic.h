@@ -13,6 +13,9 @@ class StateMachine;
 
 class s_Logic : public SystemBase {
  public:
+  // Enters the navigation-mesh and state-machine file kinds with the
+  // Serializer (they read into and write from this system's lists).
+  s_Logic();
   ~s_Logic() override;
   std::string GetName() override;
   // Enters the logic (12), pathfinding (16) and shadow-stretching (19)
@@ -23,8 +26,15 @@ class s_Logic : public SystemBase {
   void Update() override;
   void Shutdown() override;
 
-  // Reads every template file of "Assets/Serialization/StateMachine/".
+  // Reads every file of "Assets/Serialization/StateMachine/", in listing
+  // order, as a template: the counter advances once per file, and once more
+  // for each machine the reader makes; a machine whose file reads appends to
+  // mStateMachines, so the n-th readable file is template n. A file that
+  // cannot be opened or read adds nothing and is logged.
   void LoadStateMachineTemplates();
+  // A new mesh (offset (0.5, 0.5, 0.5), no input points) with the next mesh
+  // id as its ID, appended to mNavMeshes; answers that ID.
+  int CreateNavMesh();
 
   // The entity named "Player", found every frame; null when there is none.
   Entity* mPlayerEntity = nullptr;

@@ -210,6 +210,34 @@ class Serializer {
   // "frontback", "ActualShadow" and every name beginning with "UI".
   static bool IsSkippedName(const std::string& name);
 
+  // ---- Archetypes ----------------------------------------------------------
+
+  // An archetype file, "Assets/Serialization/Archetypes/" + a name: the root
+  // entity's record, then one record per child.
+  //
+  // Reading (load true) reads `fileName`, until the end of the file or the
+  // first error (logged, and returned; what was read stays). With intoScene
+  // true the entities enter the factory and their components their
+  // managers' pending lists (the caller files them and rebinds the physics
+  // components); otherwise every entity read is a new ArchetypeRecord and
+  // the slot receives the root record, which the caller then owns. Every
+  // record after the first becomes a direct child of the root: its
+  // transform's parent is the root's transform, which lists it among its
+  // children, and a detached child also enters the root's mChildEntities.
+  // The slot receives the root, null when the file holds no entity; a file
+  // that cannot be opened leaves the slot alone.
+  //
+  // Writing (load false) writes the entity in the slot: with intoScene true
+  // an entity of the running scene, followed by the scene entities of the
+  // child transforms of its transform, into its mName + ".arcmvn"; with
+  // intoScene false an ArchetypeRecord followed by its mChildEntities, into
+  // its mArchetypeName (its mName + ".arcmvn" while that is " "). `fileName`
+  // is not used. A root without a c_Transform is written alone.
+  static const TextfileError* SerializeArchetype(Entity*& slot, bool intoScene, const std::string& fileName,
+                                                 bool load);
+  // Writes the entity's archetype (see SerializeArchetype); nothing for null.
+  static void SaveArchetype(Entity* entity, bool intoScene);
+
   // ---- Typed files ---------------------------------------------------------
 
   // Reads or writes one typed file; the error is dropped (and logged unless
