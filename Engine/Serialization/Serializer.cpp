@@ -81,6 +81,11 @@ void AppendRow(PropertyRowList& rows, std::string name, T value) {
 // MODEL type carries nothing) and a Material have none.
 bool HasCell(const PropertyRow& row) { return row.value.Index() < 10; }
 
+bool HoldsControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 bool HoldsQuote(const PropertyRow& row) {
   if (row.name.find('"') != std::string::npos) return true;
   const std::string* text = std::get_if<std::string>(&row.value);
@@ -464,6 +469,13 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
     if (name.empty() || name.find('/') != std::string::npos) {
       Log("%s: script variable \"%s%s\" left out of the save: its name is empty or holds \"/\"\n", owner.c_str(),
           prefix.c_str(), name.c_str());
+      continue;
+    }
+    // A control character (a line end, a zero byte) would not read back as
+    // the same name.
+    if (HoldsControlCharacter(name)) {
+      Log("%s: script variable under \"%s\" left out of the save: its name holds a control character\n",
+          owner.c_str(), prefix.c_str());
       continue;
     }
     std::string rowName = prefix + name;

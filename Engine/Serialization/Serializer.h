@@ -171,7 +171,8 @@ class Serializer {
   // Appends the rows of a script's variables under `prefix` ("c_Lua/"):
   // bool, double and string values one row each (BOOL, DOUBLE, STRING), a
   // nested table its entries under prefix + name + "/", in name order; other
-  // values give no row. Names that are empty or hold "/", and names that
+  // values give no row. Names that are empty or hold "/" or a control
+  // character, and names that
   // would make a row the reader reserves (such as "c_Lua/ComponentID"), are
   // left out with an engine-log line naming `owner`.
   static void WriteLuaVariables(PropertyRowList& rows, const ScriptVariables& variables, const std::string& prefix,
