@@ -1,7 +1,8 @@
 #include "Engine/Lua/ScriptVariableConversion.h"
 
 #include <string>
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 #include <utility>
 
 #include "Engine/Core/Engine.h"
@@ -33,14 +34,29 @@ bool KeyName(lua_State* L, int index, std::string& name) {
   }
 }
 
+// The tables being converted, outermost first: a table met again inside
+// itself is a cycle and is left out.
+class TablePath {
+ public:
+  bool Contains(const void* table) const { return std::find(mTables.begin(), mTables.end(), table) != mTables.end(); }
+  void Push(const void* table) { mTables.push_back(table); }
+  void Pop() { mTables.pop_back(); }
+
+ private:
+  std::vector<const void*> mTables;  // at most kMaxScriptTableDepth long
+};
+
 class TableReader {
  public:
   explicit TableReader(lua_State* L) : mL(L) {}
 
+  // The entries of the table at `index`, which lies `depth` tables deep (the
+  // outermost table is 0).
   ScriptVariables Table(int index, int depth) {
     lua_State* L = mL;
     index = lua_absindex(L, index);
     luaL_checkstack(L, 6, "script table too deep");
+    mPath.Push(lua_topointer(L, index));
     ScriptVariables result;
     std::string name;
     lua_pushnil(L);
@@ -49,47 +65,57 @@ class TableReader {
       if (KeyName(L, -2, name) && Value(-1, depth, value)) result[name] = std::move(value);
       lua_pop(L, 1);
     }
+    mPath.Pop();
     return result;
   }
 
-  // Converts the value at `index` into `out`; false when it does not
-  // convert. `depth`: how deep the table holding the value is (the root is 0).
+  // Converts the value at `index`, held by a table `depth` deep, into `out`;
+  // false when it does not convert.
   bool Value(int index, int depth, ScriptValue& out) {
     lua_State* L = mL;
+    if (mCount >= kMaxScriptValues) {
+      mCut = true;
+      return false;
+    }
     switch (lua_type(L, index)) {
       case LUA_TBOOLEAN:
         out.emplace<1>(lua_toboolean(L, index) != 0);
-        return true;
+        break;
       case LUA_TNUMBER:
         out.emplace<4>(static_cast<double>(lua_tonumber(L, index)));
-        return true;
+        break;
       case LUA_TSTRING: {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
         out.emplace<6>(text, length);
-        return true;
+        break;
       }
       case LUA_TTABLE:
-        if (depth + 1 >= kMaxScriptTableDepth || !Visit(index)) return false;
+        if (depth + 1 >= kMaxScriptTableDepth || mPath.Contains(lua_topointer(L, index))) return false;
+        ++mCount;
         out.emplace<8>(Table(index, depth + 1));
         return true;
       case LUA_TUSERDATA:
         if (const Vector3f* v = LuaState::From(L)->ToObject<Vector3f>(index)) {
           out.emplace<7>(*v);
-          return true;
+          break;
         }
         return false;
       default:
         return false;
     }
+    ++mCount;
+    return true;
   }
 
-  // False when the table at `index` was met before.
-  bool Visit(int index) { return mVisited.insert(lua_topointer(mL, index)).second; }
+  // More values than kMaxScriptValues were met; the rest were left out.
+  bool Cut() const { return mCut; }
 
  private:
   lua_State* mL;
-  std::unordered_set<const void*> mVisited;
+  TablePath mPath;
+  int mCount = 0;
+  bool mCut = false;
 };
 
 void PushScriptValue(lua_State* L, const ScriptValue& value) {
@@ -117,8 +143,8 @@ class TableWriter {
   void Apply(int index, const ScriptVariables& variables, int depth) {
     lua_State* L = mL;
     index = lua_absindex(L, index);
-    if (!mVisited.insert(lua_topointer(L, index)).second) return;
     luaL_checkstack(L, 6, "script table too deep");
+    mPath.Push(lua_topointer(L, index));
     std::string name;
     lua_pushnil(L);
     while (lua_next(L, index)) {
@@ -126,7 +152,9 @@ class TableWriter {
         auto it = variables.find(name);
         if (it != variables.end()) {
           if (const auto* nested = std::get_if<ScriptVariables>(&it->second)) {
-            if (lua_istable(L, -1) && depth + 1 < kMaxScriptTableDepth) Apply(-1, *nested, depth + 1);
+            if (lua_istable(L, -1) && depth + 1 < kMaxScriptTableDepth && !mPath.Contains(lua_topointer(L, -1))) {
+              Apply(-1, *nested, depth + 1);
+            }
           } else {
             // Under the table's own key, which exists: no key is added while
             // the traversal runs.
@@ -138,11 +166,12 @@ class TableWriter {
       }
       lua_pop(L, 1);
     }
+    mPath.Pop();
   }
 
  private:
   lua_State* mL;
-  std::unordered_set<const void*> mVisited;
+  TablePath mPath;
 };
 
 void LogConversionError(const std::string& error) {
@@ -155,7 +184,6 @@ std::optional<ScriptValue> LuaValueToScriptValue(lua_State* L, int index) {
   TableReader reader(L);
   std::optional<ScriptValue> value(std::in_place);
   if (lua_istable(L, index)) {
-    reader.Visit(index);
     value->emplace<8>(reader.Table(index, 0));
   } else if (!reader.Value(index, 0, *value)) {
     value.reset();
@@ -165,14 +193,18 @@ std::optional<ScriptValue> LuaValueToScriptValue(lua_State* L, int index) {
 
 ScriptValue LuaTableToScriptVariables(LuaState& lua, const LuaRef& table) {
   ScriptVariables variables;
+  bool cut = false;
   if (!lua.IsOpen() || !table.Valid()) return ScriptValue(std::in_place_index<8>, std::move(variables));
   const LuaCallResult result = lua.RunProtected([&](lua_State* L) {
     table.Push(L);
     if (!lua_istable(L, -1)) return;
     TableReader reader(L);
-    reader.Visit(-1);
     variables = reader.Table(-1, 0);
+    cut = reader.Cut();
   });
+  if (cut && g_Engine) {
+    g_Engine->AddLog("Script variables: more than %d values; the rest are left out\n", kMaxScriptValues);
+  }
   if (!result.ok) {
     LogConversionError(result.error);
     variables.clear();

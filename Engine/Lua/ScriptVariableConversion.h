@@ -6,9 +6,12 @@
 // not followed), named by their keys' string form (a numeric key 1 becomes
 // "1"; keys of other types are left out); booleans become bool, numbers
 // double, strings string, tables nested maps, Vector3f userdata Vector3;
-// functions and everything else are left out. A table is converted once: met
-// again (a cycle such as t.self = t, or a second name for it) it is left out,
-// as are tables nested deeper than kMaxScriptTableDepth.
+// functions and everything else are left out. A table met again inside
+// itself (a cycle such as t.self = t, or G = _G inside the globals) is left
+// out there, as are tables nested deeper than kMaxScriptTableDepth (the
+// outermost table counting as one) and every value after the first
+// kMaxScriptValues (logged), so no table, however it is made, converts for
+// ever.
 //
 // Variables to table: only keys the table already has are written, each
 // under the table's own key; a nested map goes into the existing sub-table
@@ -24,6 +27,7 @@ class LuaRef;
 struct lua_State;
 
 inline constexpr int kMaxScriptTableDepth = 16;
+inline constexpr int kMaxScriptValues = 100000;
 
 // The table as a ScriptValue holding a ScriptVariables map (an empty map when
 // the reference is no table of the state, or the state is closed).
