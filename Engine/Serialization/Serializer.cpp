@@ -804,7 +804,8 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
   }
   stream file;
   if (const TextfileError* e = file.Open(true, path.c_str(), 0)) {
-    LogFileError("Could not open the level", path, e);
+    // No scene name (no "Config.txt"): an empty scene, nothing to report.
+    if (!name.empty()) LogFileError("Could not open the level", path, e);
     return e;
   }
 
