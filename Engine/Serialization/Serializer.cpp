@@ -496,7 +496,15 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
     } else if (const double* d = std::get_if<double>(&value)) {
       AppendRow(rows, std::move(rowName), *d);
     } else {
-      AppendRow(rows, std::move(rowName), std::get<std::string>(value));
+      // A zero byte would end the text early and a "\r\n" would read back
+      // as "\n": left out rather than brought back changed.
+      const std::string& text = std::get<std::string>(value);
+      if (text.find('\0') != std::string::npos || text.find("\r\n") != std::string::npos) {
+        Log("%s: script variable \"%s\" left out of the save: its text holds a zero byte or \"\\r\\n\"\n",
+            owner.c_str(), rowName.c_str());
+        continue;
+      }
+      AppendRow(rows, std::move(rowName), text);
     }
   }
 }

@@ -161,6 +161,7 @@ TEST_F(LuaVariables, ALevelCarriesItsScriptsVariables) {
                                        "name = 'guard'\n"
                                        "stats = {speed = 2, inner = {tag = 'x', deeper = {z = 1}}}\n"
                                        "pos = Vector3f.new(1, 2, 3)\n"
+                                       "lines = 'one' crlf = 'two' zero = 'three'\n"
                                        "function Update() Record(name) end\n");
   Entity* e = nullptr;
   c_Lua* c = Scripted(path, &e);
@@ -168,7 +169,8 @@ TEST_F(LuaVariables, ALevelCarriesItsScriptsVariables) {
   ASSERT_EQ(EvalIn(c,
                    "alive = false hp = 7 name = 'changed' stats.speed = 5 stats.inner.tag = 'y' "
                    "stats.inner.deeper.z = 8 pos.x = 9 quote = 'say \"hi\"' "
-                   "_ENV['bad\\nname'] = 1 _ENV['a/b'] = 2 _ENV[''] = 3"),
+                   "_ENV['bad\\nname'] = 1 _ENV['a/b'] = 2 _ENV[''] = 3 "
+                   "lines = 'a\\nb' crlf = 'a\\r\\nb' zero = 'a\\0b'"),
             "");
 
   Serializer::LoadScene("vars.txt", false);
@@ -183,12 +185,15 @@ TEST_F(LuaVariables, ALevelCarriesItsScriptsVariables) {
   EXPECT_THAT(saved, HasSubstr("\"c_Lua/hp\" ;DOUBLE 7"));
   EXPECT_THAT(saved, HasSubstr("\"c_Lua/name\" ;STRING \"changed\""));
   EXPECT_THAT(saved, HasSubstr("\"c_Lua/stats/inner/deeper/z\" ;DOUBLE 8"));
-  for (const char* absent : {"c_Lua/pos", "c_Lua/quote", "bad", "c_Lua/a/b", "c_Lua/Update", "c_Lua/\""}) {
+  for (const char* absent : {"c_Lua/pos", "c_Lua/quote", "bad", "c_Lua/a/b", "c_Lua/Update", "c_Lua/\"",
+                             "c_Lua/crlf", "c_Lua/zero"}) {
     EXPECT_THAT(saved, Not(HasSubstr(absent))) << absent;
   }
   EXPECT_THAT(Log(), HasSubstr("left out of the save: its name holds a control character"));
   EXPECT_THAT(Log(), HasSubstr("row \"c_Lua/quote\" left out"));
   EXPECT_THAT(Log(), HasSubstr("script variable \"c_Lua/a/b\" left out"));
+  EXPECT_THAT(Log(), HasSubstr("script variable \"c_Lua/crlf\" left out of the save: its text holds a zero byte"));
+  EXPECT_THAT(Log(), HasSubstr("script variable \"c_Lua/zero\" left out"));
 
   engine.ClearLog();
   Serializer::LoadScene("vars.txt", true);
@@ -200,6 +205,7 @@ TEST_F(LuaVariables, ALevelCarriesItsScriptsVariables) {
                    "stats.inner.tag .. ' ' .. stats.inner.deeper.z .. ' ' .. tostring(pos) .. ' ' .. "
                    "tostring(quote) .. ' ' .. type(Update) .. ' ' .. fGetEntity()"),
             "false 7.0 changed 5.0 y 8.0 1,2,3 nil function " + std::to_string(loaded->entityID));
+  EXPECT_EQ(EvalIn(loaded, "return lines == 'a\\nb' and crlf .. ' ' .. zero"), "two three");
   EXPECT_EQ(factory().GetEntity(loaded->entityID)->mName, "Scripted");
   Frame();
   EXPECT_THAT(records, ElementsAre("changed"));
