@@ -10,6 +10,7 @@
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Lua/LuaComponentHandles.h"
 #include "Engine/Lua/LuaState.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Platform/FileSystem.h"
@@ -458,25 +459,12 @@ c_Audio* GetAudio(Entity* entity) { return entity ? entity->GetComponent<c_Audio
 
 // --- Lua ----------------------------------------------------------------------
 
-namespace {
-
-LuaHandle AudioHandle(const c_Audio& audio) {
-  return LuaHandle{static_cast<uint32_t>(component_type::Audio), audio.id.instance_id, 0, audio.mSerial.value};
-}
-
-c_Audio* ResolveAudio(const LuaHandle& handle) {
-  c_Audio* audio = g_s_Audio ? g_s_Audio->audioManager.GetById(handle.id) : nullptr;
-  return audio && audio->mSerial.value == handle.serial ? audio : nullptr;
-}
-
-}  // namespace
-
 void s_Audio::RegisterLua(LuaState& lua) {
   lua.SetFunction("Getc_Audio", [](LuaId<uint32_t> id) -> c_Audio* {
     return id && g_s_Audio ? g_s_Audio->audioManager.GetById(*id) : nullptr;
   });
   lua.NewUsertype<c_Audio>("c_Audio")
-      .Handles(&AudioHandle, &ResolveAudio)
+      .Handles(&ComponentHandle<c_Audio>, &ResolveComponent<c_Audio>)
       .Field("mFileName", &c_Audio::mFileName)
       .Field("mLooping", &c_Audio::mLooping)
       .Field("mVolume", &c_Audio::mVolume)

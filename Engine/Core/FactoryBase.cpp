@@ -19,6 +19,8 @@
 #include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/c_ShadowStretching.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Lua/LuaComponentHandles.h"
+#include "Engine/Lua/LuaState.h"
 #include "Engine/Lua/c_Lua.h"
 #include "Engine/Lua/s_Lua.h"
 #include "Engine/Physics/c_AABBCollider.h"
@@ -48,6 +50,12 @@ bool EntersPhysicsTree(int type) {
          type == component_type::CapsuleCollider;
 }
 
+// The entity's first component of the type as class T, or null.
+template <typename T>
+T* TypedComponent(Entity& entity, int type) {
+  return dynamic_cast<T*>(entity.fGetComponent(type));
+}
+
 void InsertIntoPhysicsTree(ComponentBase* component) {
   if (!component || !g_s_Physics || !EntersPhysicsTree(component->GetType())) return;
   g_s_Physics->mAABBTree.InsertObject(static_cast<c_Collider*>(component));
@@ -67,7 +75,45 @@ FactoryBase::~FactoryBase() {
 
 void FactoryBase::Init() { mNextEntityID = 0; }
 
-void FactoryBase::RegisterLua(LuaState& lua) { (void)lua; }
+void FactoryBase::RegisterLua(LuaState& lua) {
+  // The typed getters below hand out components of classes that other
+  // systems register; those that have not are given ComponentBase's names,
+  // so no component ever reaches a script as a plain pointer.
+  EnsureComponentHandles<c_Logic>(lua, "c_Logic");
+  EnsureComponentHandles<c_Transform>(lua, "c_Transform");
+  EnsureComponentHandles<c_Graphics>(lua, "c_Graphics");
+  EnsureComponentHandles<c_Rigidbody>(lua, "c_Rigidbody");
+  EnsureComponentHandles<c_CapsuleCollider>(lua, "c_CapsuleCollider");
+  EnsureComponentHandles<c_AABBCollider>(lua, "c_AABBCollider");
+  EnsureComponentHandles<c_Input>(lua, "c_Input");
+  EnsureComponentHandles<c_UI>(lua, "c_UI");
+
+  lua.NewUsertype<Entity>("Entity")
+      .Handles(&EntityHandle, &ResolveEntity)
+      .Constructor<>()
+      .Method("fGetEntityID", &Entity::fGetEntityID)
+      .Method("fGetComponent", [](Entity& e, int type) { return e.fGetComponent(type); })
+      .Method("fGetComponents", [](Entity& e, int type) { return e.fGetComponents(type); })
+      .Method("fGetName", &Entity::fGetName)
+      .Method("fGetTag", &Entity::fGetTag)
+      .Method("fGetEntityIDUint", &Entity::fGetEntityIDUint)
+      .Method("fGetc_Logic", [](Entity& e) { return TypedComponent<c_Logic>(e, component_type::Logic); })
+      .Method("fGetc_Transform", [](Entity& e) { return TypedComponent<c_Transform>(e, component_type::Transform); })
+      .Method("fGetc_Graphics", [](Entity& e) { return TypedComponent<c_Graphics>(e, component_type::Graphics); })
+      .Method("fGetc_Rigidbody", [](Entity& e) { return TypedComponent<c_Rigidbody>(e, component_type::Rigidbody); })
+      .Method("fGetc_CapsuleCollider",
+              [](Entity& e) { return TypedComponent<c_CapsuleCollider>(e, component_type::CapsuleCollider); })
+      .Method("fGetc_AABBCollider",
+              [](Entity& e) { return TypedComponent<c_AABBCollider>(e, component_type::AABBCollider); })
+      .Method("fGetc_Input", [](Entity& e) { return TypedComponent<c_Input>(e, component_type::Input); })
+      .Method("fGetc_UI", [](Entity& e) { return TypedComponent<c_UI>(e, component_type::UI); });
+  // An id that is not present (or no id at all: NaN, out of range) answers
+  // the factory's first entity; nil only when there are no entities.
+  lua.SetFunction("GetEntity", [this](LuaId<uint32_t> id) -> Entity* {
+    if (id) return GetEntity(*id);
+    return mEntities.empty() ? nullptr : &mEntities.begin()->second;
+  });
+}
 
 void FactoryBase::Shutdown() {
   mEntities.clear();

@@ -8,6 +8,8 @@
 
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Core/s_Windows.h"
+#include "Engine/Lua/LuaComponentHandles.h"
+#include "Engine/Lua/LuaState.h"
 #include "Platform/Gamepad.h"
 #include "Platform/VirtualKeyState.h"
 
@@ -50,7 +52,25 @@ std::string s_Input::GetName() { return "Input System"; }
 
 void s_Input::Init() { EnterComponentManager(inputManager, component_type::Input); }
 
-void s_Input::RegisterLua(LuaState& lua) { (void)lua; }
+void s_Input::RegisterLua(LuaState& lua) {
+  // Everything is looked up when a script calls: nothing here depends on Init.
+  lua.SetFunction("Getc_Input", [](LuaId<uint32_t> id) -> c_Input* {
+    return g_s_Input ? FindFiledComponent(g_s_Input->inputManager, id) : nullptr;
+  });
+  NewComponentUsertype<c_Input>(lua, "c_Input").Constructor<>().Field("active", &c_Input::active);
+  lua.SetFunction("fCheckKeyPressCurr", [](int code) { return g_s_Input && g_s_Input->IsKeyDown(code); });
+  lua.SetFunction("fCheckKeyTriggered", [](int code) { return g_s_Input && g_s_Input->IsKeyTriggered(code); });
+  lua.SetFunction("fCheckKeyReleased", [](int code) { return g_s_Input && g_s_Input->IsKeyReleased(code); });
+  lua.SetFunction("fVibrateControllers", [](float left, float right) {
+    if (g_s_Input) g_s_Input->VibrateControllers(left, right);
+  });
+  lua.SetFunction("fCheckForController", []() {
+    if (!g_s_Input || g_s_Input->mControllers.empty() || !g_s_Input->mControllers.front()) return false;
+    Controller& controller = *g_s_Input->mControllers.front();
+    controller.mState = GamepadState();
+    return Gamepads().GetState(controller.mIndex, controller.mState);
+  });
+}
 
 void s_Input::OnSceneStart() {
   mCurrent = mKeyStateA;

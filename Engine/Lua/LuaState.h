@@ -12,7 +12,9 @@
 //       .Meta("__tostring", [](const Vector3f& v) { return VectorText(v); });
 //
 //   // A component: scripts hold it by handle, resolved at every use, so a
-//   // destroyed component reads as nil and calling it raises an error.
+//   // destroyed component reads as nil and calling it raises an error. The
+//   // handle functions are Engine/Lua/LuaComponentHandles.h's, whose
+//   // NewComponentUsertype<T>(lua, name) declares Base and Handles at once.
 //   lua.NewUsertype<c_Transform>("c_Transform")
 //       .Base<ComponentBase>()                        // ComponentBase's names too
 //       .Handles(&ComponentHandle<c_Transform>, &ResolveComponent<c_Transform>)

@@ -81,6 +81,11 @@ void AppendRow(PropertyRowList& rows, std::string name, T value) {
 // MODEL type carries nothing) and a Material have none.
 bool HasCell(const PropertyRow& row) { return row.value.Index() < 10; }
 
+bool HoldsControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 bool HoldsQuote(const PropertyRow& row) {
   if (row.name.find('"') != std::string::npos) return true;
   const std::string* text = std::get_if<std::string>(&row.value);
@@ -466,6 +471,13 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
           prefix.c_str(), name.c_str());
       continue;
     }
+    // A control character (a line end, a zero byte) would not read back as
+    // the same name.
+    if (HoldsControlCharacter(name)) {
+      Log("%s: script variable under \"%s\" left out of the save: its name holds a control character\n",
+          owner.c_str(), prefix.c_str());
+      continue;
+    }
     std::string rowName = prefix + name;
     if (const auto* table = std::get_if<ScriptVariables>(&value)) {
       WriteLuaVariables(rows, *table, rowName + "/", owner);
@@ -484,7 +496,15 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
     } else if (const double* d = std::get_if<double>(&value)) {
       AppendRow(rows, std::move(rowName), *d);
     } else {
-      AppendRow(rows, std::move(rowName), std::get<std::string>(value));
+      // A zero byte would end the text early and a "\r\n" would read back
+      // as "\n": left out rather than brought back changed.
+      const std::string& text = std::get<std::string>(value);
+      if (text.find('\0') != std::string::npos || text.find("\r\n") != std::string::npos) {
+        Log("%s: script variable \"%s\" left out of the save: its text holds a zero byte or \"\\r\\n\"\n",
+            owner.c_str(), rowName.c_str());
+        continue;
+      }
+      AppendRow(rows, std::move(rowName), text);
     }
   }
 }

@@ -171,9 +171,11 @@ class Serializer {
   // Appends the rows of a script's variables under `prefix` ("c_Lua/"):
   // bool, double and string values one row each (BOOL, DOUBLE, STRING), a
   // nested table its entries under prefix + name + "/", in name order; other
-  // values give no row. Names that are empty or hold "/", and names that
-  // would make a row the reader reserves (such as "c_Lua/ComponentID"), are
-  // left out with an engine-log line naming `owner`.
+  // values give no row. Names that are empty or hold "/" or a control
+  // character, and names that
+  // would make a row the reader reserves (such as "c_Lua/ComponentID"), and
+  // texts that would not read back the same (holding a zero byte or
+  // "\r\n"), are left out with an engine-log line naming `owner`.
   static void WriteLuaVariables(PropertyRowList& rows, const ScriptVariables& variables, const std::string& prefix,
                                 const std::string& owner);
   // Sets the variable the path names ("x", "t/u/v": tables, then the

@@ -9,6 +9,7 @@
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Lua/LuaState.h"
 #include "Engine/Lua/s_Lua.h"
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/Serialization/Serializer.h"
@@ -18,12 +19,9 @@
 
 namespace {
 
-// A shared script environment for the copy tests: the environment class is
-// the Lua system's, so a token object stands in for it.
-std::shared_ptr<LuaEnvironment> MakeEnvironment() {
-  auto token = std::make_shared<int>(0);
-  return std::shared_ptr<LuaEnvironment>(token, reinterpret_cast<LuaEnvironment*>(token.get()));
-}
+// A shared script environment for the copy tests (an empty reference: no
+// state is needed to see who holds it).
+LuaRefPtr MakeEnvironment() { return std::make_shared<LuaRef>(); }
 
 class Factory : public test::EngineFixture {
  protected:
@@ -382,7 +380,7 @@ TEST_F(Factory, InstantiateArchetypeAppliesEachCopyRule) {
   EXPECT_EQ(path2->navmeshID, 2);
 
   // The clone of a script shares the environment until the last holder goes.
-  std::weak_ptr<LuaEnvironment> environment = lua->mScriptEnvironment;
+  std::weak_ptr<LuaRef> environment = lua->mScriptEnvironment;
   factory().RemoveComponent(player, lua);
   EXPECT_FALSE(environment.expired());
   factory().RemoveComponent(copy, lua2);
