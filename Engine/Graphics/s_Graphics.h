@@ -10,6 +10,7 @@
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/c_SkyBox.h"
+#include "Engine/Graphics/DebugShapeQueue.h"
 #include "Engine/Math/Vector.h"
 
 class s_Graphics : public SystemBase {
@@ -51,6 +52,9 @@ class s_Graphics : public SystemBase {
 
   // Flat shadow quads pushed by the gameplay logic, two triangles per quad.
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;
+
+  // Wire shapes queued for the next scene pass.
+  DebugShapeQueue debugQueue;
 };
 
 extern s_Graphics* g_s_Graphics;
