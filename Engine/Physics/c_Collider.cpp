@@ -52,7 +52,9 @@ const property::table& c_Collider::StaticPropertyTable() {
 }
 
 void c_Collider::Init() {
-  Entity* entity = LiveEntity(entityID);
+  // Only a collider filed in the physics system belongs to the scene entity
+  // with its owner id (an archetype record may carry the id of another).
+  Entity* entity = ColliderRef(this).Get() == this ? LiveEntity(entityID) : nullptr;
   mTransform = entity ? entity->GetComponent<c_Transform>() : nullptr;
   mRigidbody = entity ? entity->GetComponent<c_Rigidbody>() : nullptr;
   if (mRigidbody) mRigidbody->mCollider = this;

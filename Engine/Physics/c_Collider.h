@@ -42,7 +42,8 @@ class c_Collider : public ComponentBase {
   int GetRegisteredId() const override { return sRegisteredId; }
 
   // Caches the entity's first transform and first rigid body, and makes this
-  // collider that body's collider.
+  // collider that body's collider. A collider that no physics manager has
+  // filed (an archetype record) gets no links.
   void Init() override;
 
   // Refreshes the world shape: nothing while disabled or without a

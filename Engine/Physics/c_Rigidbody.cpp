@@ -100,7 +100,9 @@ const property::table& c_Rigidbody::StaticPropertyTable() {
 }
 
 void c_Rigidbody::Init() {
-  Entity* entity = LiveEntity(entityID);
+  // Only a body filed in the physics system belongs to the scene entity with
+  // its owner id (an archetype record may carry the id of another).
+  Entity* entity = BodyRef(this).Get() == this ? LiveEntity(entityID) : nullptr;
   mTransform = entity ? entity->GetComponent<c_Transform>() : nullptr;
   mCollider = s_Physics::GetEntityCollider(entity);
   if (mCollider) mCollider->mRigidbody = this;

@@ -55,7 +55,8 @@ class c_Rigidbody : public ComponentOf<c_Rigidbody> {
 
   // Caches the entity's first transform and its collider (capsule, box,
   // oriented box, sphere, plane: the first kind present), and makes this
-  // body that collider's body.
+  // body that collider's body. A body that no physics manager has filed (an
+  // archetype record) gets no links.
   void Init() override;
 
   // mTotalForce += amount * direction / |direction|; a direction that cannot

@@ -112,6 +112,22 @@ TEST_F(PhysicsStep, BindingFindsTheFirstComponentsAndToleratesMissingEntities) {
   (void)first;
 }
 
+TEST_F(PhysicsStep, AnArchetypeRecordCarryingALiveEntitysIdIsNotLinkedToIt) {
+  Thing live = Make("Live", component_type::AABBCollider, Vector3f{0, 0, 0});
+  Entity record;  // a detached record, not in the factory
+  record.mID = live.entity->mID;
+  auto* recordBox = factory().AddComponent(&record, component_type::CapsuleCollider, false);
+  auto* recordBody = static_cast<c_Rigidbody*>(factory().AddComponent(&record, component_type::Rigidbody, false));
+  EXPECT_EQ(live.body->mCollider, live.collider);
+  EXPECT_EQ(live.collider->mRigidbody, live.body);
+  EXPECT_EQ(static_cast<c_Collider*>(recordBox)->mTransform, nullptr);
+  EXPECT_EQ(recordBody->mTransform, nullptr);
+  EXPECT_EQ(recordBody->mCollider, nullptr);
+  factory().RemoveComponent(&record, recordBox);
+  factory().RemoveComponent(&record, recordBody);
+  EXPECT_EQ(live.body->mCollider, live.collider);
+}
+
 TEST_F(PhysicsStep, RemovingATransformBodyOrColliderClearsTheLinksNamingIt) {
   Thing e = Make("E", component_type::AABBCollider, Vector3f{0, 0, 0});
   factory().RemoveComponent(e.entity, e.transform);
