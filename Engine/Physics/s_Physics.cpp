@@ -215,11 +215,69 @@ void s_Physics::UpdateColliders(CentreFrom from) {
 
 void s_Physics::DetectCollisions() {
   if (mPairTestOverride) {
-    SweepPairs(*mPairTestOverride);
+    SweepPairs(*mPairTestOverride, false);
   } else {
     NarrowPhase tests;
-    SweepPairs(tests);
+    if (mUseBroadPhase) FindBoxPairs();
+    SweepPairs(tests, mUseBroadPhase);
   }
+}
+
+namespace {
+// Half the width of a box's sweep interval on one axis: its half extent
+// (taken positive) and a margin far above the rounding of the overlap test,
+// so that every pair the test could find overlapping is a candidate.
+inline float Reach(float centre, float extent) {
+  const float e = std::fabs(extent);
+  return e + (std::fabs(centre) + e) * 1e-5f + 1e-30f;
+}
+inline bool MayOverlap(float ca, float ea, float cb, float eb) {
+  return std::fabs(cb - ca) <= Reach(ca, ea) + Reach(cb, eb);
+}
+}  // namespace
+
+// The candidates are the pairs of enabled boxes that are not left out and
+// may overlap on all three axes (a sort and sweep along X), and every pair
+// with an enabled trigger, whose apart test keeps its records. A pair that is
+// neither fails the guard or is found apart by the box test without touching
+// anything.
+void s_Physics::FindBoxPairs() {
+  const auto& boxes = aabbColliderManager.mDenseList;
+  mBoxPairs.clear();
+  mSweepEntries.clear();
+  std::vector<uint32_t> triggers;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const c_AABBCollider* b = boxes[i];
+    if (!b->isEnable || b->mLeftOut) continue;
+    if (b->isTrigger) triggers.push_back(i);
+    const float reach = Reach(b->mCentre.x, b->mExtents.x);
+    mSweepEntries.push_back(SweepEntry{b->mCentre.x - reach, b->mCentre.x + reach, i});
+  }
+  std::sort(mSweepEntries.begin(), mSweepEntries.end(), [](const SweepEntry& a, const SweepEntry& b) {
+    return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
+  });
+  for (size_t k = 0; k < mSweepEntries.size(); ++k) {
+    const SweepEntry& a = mSweepEntries[k];
+    const c_AABBCollider* boxA = boxes[a.index];
+    for (size_t m = k + 1; m < mSweepEntries.size() && mSweepEntries[m].lo <= a.hi; ++m) {
+      const uint32_t j = mSweepEntries[m].index;
+      const c_AABBCollider* boxB = boxes[j];
+      if (!boxA->mRigidbody && !boxB->mRigidbody) continue;
+      if (!MayOverlap(boxA->mCentre.y, boxA->mExtents.y, boxB->mCentre.y, boxB->mExtents.y) ||
+          !MayOverlap(boxA->mCentre.z, boxA->mExtents.z, boxB->mCentre.z, boxB->mExtents.z) ||
+          !MayOverlap(boxA->mCentre.x, boxA->mExtents.x, boxB->mCentre.x, boxB->mExtents.x)) {
+        continue;
+      }
+      mBoxPairs.emplace_back(std::min(a.index, j), std::max(a.index, j));
+    }
+  }
+  for (uint32_t t : triggers) {
+    for (uint32_t j = 0; j < boxes.size(); ++j) {
+      if (j != t) mBoxPairs.emplace_back(std::min(t, j), std::max(t, j));
+    }
+  }
+  std::sort(mBoxPairs.begin(), mBoxPairs.end());
+  mBoxPairs.erase(std::unique(mBoxPairs.begin(), mBoxPairs.end()), mBoxPairs.end());
 }
 
 // Brute force over the dense lists. The order of the calls fixes the order of
@@ -232,7 +290,7 @@ void s_Physics::DetectCollisions() {
 //   plane.
 // No other kinds meet (an AABB and an OOBB, or a box and a plane, never do).
 template <typename Tests>
-void s_Physics::SweepPairs(Tests& tests) {
+void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
   const auto& planes = planeColliderManager.mDenseList;
   const auto& aabbs = aabbColliderManager.mDenseList;
   const auto& oobbs = oobbColliderManager.mDenseList;
@@ -244,10 +302,18 @@ void s_Physics::SweepPairs(Tests& tests) {
       if (Meets(plane, sphere)) tests.PlaneSphere(*plane, *sphere);
     }
   }
+  size_t pair = 0;
   for (size_t i = 0; i < aabbs.size(); ++i) {
     c_AABBCollider* a = aabbs[i];
-    for (size_t j = i + 1; j < aabbs.size(); ++j) {
-      if (Meets(a, aabbs[j])) tests.AABBAABB(*a, *aabbs[j]);
+    if (broadPhase) {
+      for (; pair < mBoxPairs.size() && mBoxPairs[pair].first == i; ++pair) {
+        c_AABBCollider* b = aabbs[mBoxPairs[pair].second];
+        if (Meets(a, b)) tests.AABBAABB(*a, *b);
+      }
+    } else {
+      for (size_t j = i + 1; j < aabbs.size(); ++j) {
+        if (Meets(a, aabbs[j])) tests.AABBAABB(*a, *aabbs[j]);
+      }
     }
     for (c_SphereCollider* sphere : spheres) {
       if (Meets(a, sphere)) tests.AABBSphere(*a, *sphere);

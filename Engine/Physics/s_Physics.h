@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
@@ -110,13 +112,30 @@ class s_Physics : public SystemBase {
   // The factory enters AABB, sphere and capsule colliders here.
   AABBTree mAABBTree;
 
-  // When set, DetectCollisions calls these instead of the real pair tests
-  // (tests record the sweep with it). Not owned.
+  // When set, DetectCollisions calls these instead of the real pair tests,
+  // over every pair of the brute-force sweep (tests record the sweep with
+  // it). Not owned.
   PairTests* mPairTestOverride = nullptr;
+  // The box-box pairs of the sweep are found through a sort along X: only
+  // pairs whose boxes may overlap, and pairs with a trigger, are tested.
+  // Every pair left out would have been found apart without touching
+  // anything, and the others are tested in the brute-force order, so the
+  // results are the same bit for bit. False: the brute-force sweep, kept as
+  // the reference.
+  bool mUseBroadPhase = true;
 
  private:
   template <typename Tests>
-  void SweepPairs(Tests& tests);
+  void SweepPairs(Tests& tests, bool broadPhase);
+  // The box-box pairs (i, j), i < j indices into the AABB list, that the
+  // broad phase hands to the sweep, ascending.
+  void FindBoxPairs();
+  std::vector<std::pair<uint32_t, uint32_t>> mBoxPairs;
+  struct SweepEntry {
+    float lo, hi;
+    uint32_t index;
+  };
+  std::vector<SweepEntry> mSweepEntries;
 };
 
 extern s_Physics* g_s_Physics;
