@@ -75,7 +75,7 @@ void c_Collider::EndUpdate(CentreFrom from, bool shapeIsFinite) {
   const bool bodyLeftOut = from == CentreFrom::FuturePosition && mRigidbody && mRigidbody->mLeftOut;
   const bool leftOut = !shapeIsFinite || bodyLeftOut;
   // The body reports for itself; a collider reports its own shape once.
-  if (leftOut && !mLeftOut && !bodyLeftOut) physics::ReportLeftOut(*this, "collider", "position or shape");
+  if (leftOut && !mLeftOut && !bodyLeftOut) physics::ReportLeftOut(*this, fGetName().c_str(), "position or shape");
   mLeftOut = leftOut;
 }
 
