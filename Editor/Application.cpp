@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Editor/Editor.h"
+#include "Engine/Audio/s_Audio.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Serialization/Serializer.h"
@@ -69,6 +70,7 @@ int RunApplication(const ApplicationOptions& options) {
 
   // Shutdown, in order.
   editor->Shutdown();
+  StopAllAudio();
   engine.systemManager.PreSceneLoad();
   engine.systemManager.OnSceneLoad();
   engine.factory.ClearAllManagers();

@@ -18,6 +18,7 @@ void Editor::Init() {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = mLayoutFile.empty() ? nullptr : mLayoutFile.c_str();
   // The 1.86 SDL back end would otherwise show the system cursor every frame.
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   ImGui::StyleColorsDark();

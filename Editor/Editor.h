@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 class Entity;
 
 // The level editor drawn around the game. Its interface context is made in
@@ -26,6 +28,10 @@ class Editor {
 
   // The entity selected in the editor.
   Entity* mSelectedEntity = nullptr;
+
+  // The interface's layout file, in the working folder; empty keeps no file
+  // (tests running side by side in one folder).
+  std::string mLayoutFile = "imgui.ini";
 
  private:
   bool mInitialised = false;

@@ -1,5 +1,7 @@
 #include "Engine/Audio/c_Audio.h"
 
+#include "Engine/Audio/s_Audio.h"
+
 const property::table& c_Audio::StaticPropertyTable() {
   using property::Member;
   static constexpr auto table = property::MakeTable<c_Audio>("c_Audio",
@@ -11,4 +13,26 @@ const property::table& c_Audio::StaticPropertyTable() {
       Member<&c_Audio::mStopLoop>("mStopLoop"),
       Member<&c_Audio::mIs3D>("mIs3D"));
   return table;
+}
+
+void c_Audio::StopAfter(float seconds) {
+  s_Audio* system = g_s_Audio;
+  if (system == nullptr) return;
+  system->mLastResult = snd::GetSampleRate(system->mSystem, &mSampleRate);
+  system->mLastResult = snd::GetMixClock(mChannel, &mDSPClock);
+  if (system->mLastResult != snd::kOk) return;
+  system->mLastResult = snd::StopAtClock(mChannel, MixClockAfter(mDSPClock, mSampleRate, seconds));
+}
+
+void c_Audio::PlayFootsteps(bool running) {
+  mCurrentMode = snd::kLoop3D;
+  s_Audio* system = g_s_Audio;
+  SoundEntry* steps = running ? mRunningSteps.get() : mWalkingSteps.get();
+  if (system == nullptr || steps == nullptr || !system->CanPlay()) return;
+  system->mLastResult = snd::SetSoundMode(steps->sound, snd::kLoop3D);
+  system->mLastResult = snd::Play(system->mSystem, steps->sound, true, &steps->channel);
+  system->mLastResult = snd::SetVolume(steps->channel, system->mMasterVolume * mVolume);
+  // Placed before it sounds (the audio update keeps it there).
+  system->mLastResult = snd::SetPosition(steps->channel, &mPosition);
+  system->mLastResult = snd::SetPaused(steps->channel, false);
 }

@@ -8,10 +8,12 @@
 #include "Engine/Math/Vector.h"
 #include "Platform/Sound/SoundLibrary.h"
 
-// One loaded sound of the audio system (defined with it).
+// One loaded sound of the audio system (Engine/Audio/SoundEntry.h).
 struct SoundEntry;
 
-// A sound on an entity. (Playing it comes with audio.) A copy takes every
+// A sound on an entity, played by the audio system on the component's own
+// channel: through its requests (mPlaySound) at each audio update, or by the
+// play operations of s_Audio.h given the component. A copy takes every
 // member, the component part included; the manager then gives it its owner
 // and handle.
 class c_Audio : public ComponentOf<c_Audio> {
@@ -22,6 +24,14 @@ class c_Audio : public ComponentOf<c_Audio> {
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Audio"; }
+
+  // Stops the component's channel `seconds` from now on the mixer clock (0:
+  // at once).
+  void StopAfter(float seconds);
+  // Starts the running (true) or walking footstep loop of an enemy or worker,
+  // placed in 3D at mPosition, at master volume x mVolume. Nothing without
+  // footstep entries.
+  void PlayFootsteps(bool running);
 
   // File name in the audio folder; the play operations overwrite it with the
   // file they play on this component.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Engine/Core/ObjectSerial.h"
 #include "Engine/Property/Properties.h"
 
 // Component type ids: the answers of GetType, the keys of the factory's
@@ -70,6 +71,9 @@ class ComponentBase : public property::base {
  public:
   uint32_t entityID = 0;
   BaseHandle id;
+  // Tells script references to this component from ones to a later
+  // component with the same ids.
+  ObjectSerial mSerial;
 
   static const property::table& StaticPropertyTable();
 

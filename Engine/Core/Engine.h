@@ -30,6 +30,10 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The configuration: isPlaying, mIsFullScreen, mIsApplication,
+  // mMaximizeOnPlay and mCurrentScene, the content of "Config.txt".
+  static const property::table& StaticPropertyTable();
+
   SystemManager systemManager;
   FactoryBase factory;
   FrameTimer timer;

@@ -27,6 +27,9 @@ class Entity {
   uint32_t mPosID = 0;
   // Edits follow the archetype.
   bool mChangeArcPar = true;
+  // Tells script references to this entity from ones to a later entity with
+  // the same id.
+  ObjectSerial mSerial;
   // Component type id -> the components of that type, in attach order. A
   // type is present only while it has a component, except where
   // GetComponentList or fGetComponents made an empty entry.

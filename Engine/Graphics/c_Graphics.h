@@ -1,8 +1,12 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Engine/Core/ComponentBase.h"
+#include "Engine/Graphics/Material.h"
 #include "Engine/Graphics/Model.h"
+#include "Engine/Math/Matrix4x4.h"
+#include "Engine/Math/Vector.h"
 
 class s_Graphics;
 
@@ -21,8 +25,8 @@ class InstanceGroupSlot {
   std::string mName;
 };
 
-// Puts a model on an entity. (Materials, animation state and draw flags come
-// with the renderer.)
+// Puts a model on an entity, with its own material list, its animation state
+// and its draw flags. (Drawing and animating come with the renderer.)
 class c_Graphics : public ComponentOf<c_Graphics> {
  public:
   static constexpr ComponentType kComponentType = component_type::Graphics;
@@ -33,10 +37,37 @@ class c_Graphics : public ComponentOf<c_Graphics> {
   // Leaves the render list it is filed in.
   ~c_Graphics() override;
 
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Graphics"; }
 
+  // An inactive component is neither drawn nor animated.
+  bool isActive = true;
   // Only the model's file name (directory) is used by the component.
   Model model;
+  // The component's own materials (property "material").
+  std::vector<Material> materials{Material{}};
+  // When false, some draws use `materials` in place of the model's.
+  bool useDefaultMaterial = true;
+  // Bone matrices written by the animation update.
+  std::vector<Matrix4x4> bones;
+  // Animation clock in seconds.
+  float currentAnimationTime = 0.0f;
+  // Stop at the clip's end instead of looping.
+  bool playAnimationOnce = false;
+  // Set when a play-once clip has ended.
+  bool isDoneOnce = false;
+  // Clip index.
+  uint32_t currentAnim = 0;
+  // Clock rate; negative plays backwards.
+  float playSpeed = 1.0f;
+  bool draw = true;
+  // Casts shadows.
+  bool haveShadow = true;
+  // Alpha; anything but exactly 1 draws the model as transparent.
+  float transparency = 1.0f;
+  // Stored and saved; not read by the renderer.
+  Vector3f fixCamPos{};
   InstanceGroupSlot mInstanceGroup;
 };

@@ -11,6 +11,7 @@
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/c_SkyBox.h"
 #include "Engine/Graphics/DebugShapeQueue.h"
+#include "Engine/Graphics/SpriteSheet.h"
 #include "Engine/Math/Vector.h"
 
 class s_Graphics : public SystemBase {
@@ -50,9 +51,14 @@ class s_Graphics : public SystemBase {
   // Empties every group.
   void ClearInstanceGroups();
 
+  // The sprite sheets by texture name (read from their files, made by the
+  // editor, or built for an interface element).
+  std::map<std::string, SpriteSheet> spriteSheets;
+
   // Flat shadow quads pushed by the gameplay logic, two triangles per quad.
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;
-
+  // Line segments of the navigation-mesh display (24 bytes each).
+  std::vector<std::array<Vector3f, 2>> debugLines;
   // Wire shapes queued for the next scene pass.
   DebugShapeQueue debugQueue;
 };

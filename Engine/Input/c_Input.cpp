@@ -7,13 +7,15 @@
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Serialization/Serializer.h"
 
-OneShotSoundPlayer g_InputOneShotPlayer = &PlayOneShotAudio;
+OneShotSoundPlayer g_InputOneShotPlayer = [](const std::string& fileName, c_Audio* audio, void*) {
+  PlayOneShotAudio(fileName, audio, nullptr);
+};
 
 namespace {
 constexpr int kPlayerType = 1;  // LOGIC_TYPES PLAYER
 
 void PlayNoEnergy(Entity* entity) {
-  // Without a c_Audio the sound call does nothing.
+  // Without a c_Audio the one-shot plays on its own channel.
   if (g_InputOneShotPlayer) g_InputOneShotPlayer("NoEnergy.wav", entity->GetComponent<c_Audio>(), nullptr);
 }
 
@@ -80,4 +82,10 @@ void c_Input::Update() {
     }
   }
   mKeyQueue.clear();
+}
+
+const property::table& c_Input::StaticPropertyTable() {
+  static constexpr auto table = property::MakeTable<c_Input>("c_Input",
+      property::BaseScope<ComponentBase>("ComponentBase"));
+  return table;
 }

@@ -13,6 +13,9 @@ class c_Input : public ComponentOf<c_Input> {
  public:
   static constexpr ComponentType kComponentType = component_type::Input;
 
+  // Only the base part.
+  static const property::table& StaticPropertyTable();
+  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Input"; }
 

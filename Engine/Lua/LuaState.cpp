@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Assert.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/ObjectSerial.h"
 #include "Platform/FileSystem.h"
 
 namespace {
@@ -23,10 +24,7 @@ const char kFunctionMetatableKey = 0;
 
 }  // namespace
 
-std::uint64_t LuaHandle::NewSerial() {
-  static std::atomic<std::uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
+std::uint64_t LuaHandle::NewSerial() { return NewObjectSerial(); }
 
 // ---------------------------------------------------------------------------
 // Binding internals

@@ -14,3 +14,7 @@ void s_Lua::Init() { EnterComponentManager(luaManager, component_type::Lua); }
 void s_Lua::Update() {}
 void s_Lua::OnSceneLoad() {}
 void s_Lua::Shutdown() {}
+
+void s_Lua::LoadScript(c_Lua* component, const std::string& path) {
+  if (component) component->mLuaFilePath = path;
+}

@@ -13,6 +13,11 @@ class s_Lua : public SystemBase {
   void OnSceneLoad() override;
   void Shutdown() override;
 
+  // Gives the component a new environment, runs the script file in it and
+  // stores the path in mLuaFilePath. (Until scripts run, only the path is
+  // stored.)
+  void LoadScript(c_Lua* component, const std::string& path);
+
   ComponentManager<c_Lua> luaManager;
 };
 

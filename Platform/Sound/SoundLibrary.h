@@ -150,6 +150,10 @@ Result GetVolume(Channel channel, float* volume);
 // resume.
 Result SetPaused(Channel channel, bool paused);
 
+// Whether the channel is paused (a channel started paused counts as paused
+// until its first resume).
+Result GetPaused(Channel channel, bool* paused);
+
 // Ends the channel at once; its voice is free for the next play.
 Result Stop(Channel channel);
 

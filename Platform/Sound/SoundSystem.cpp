@@ -697,6 +697,14 @@ Result SetPaused(Channel channel, bool paused) {
   return kOk;
 }
 
+Result GetPaused(Channel channel, bool* paused) {
+  Found found = FindChannel(channel);
+  if (found.voice == nullptr) return kErrInvalidHandle;
+  if (paused == nullptr) return kErrInvalidParam;
+  *paused = found.voice->state == VoiceState::StartPaused || found.voice->state == VoiceState::Paused;
+  return kOk;
+}
+
 Result Stop(Channel channel) {
   Found found = FindChannel(channel);
   if (found.voice == nullptr) return kErrInvalidHandle;

@@ -104,9 +104,12 @@ TEST(Frame, SceneChangeFinishesBeforeTheSwap) {
   hooks.sceneChanged = [&] { journal.push_back("sceneChanged"); };
   hooks.swapBuffers = [&] { journal.push_back("swap"); };
   Frame(engine, 0.001, hooks);
-  EXPECT_EQ(journal, (std::vector<std::string>{"A.Update", "ChangeScene", "B.Update", "editor", "A.PostSceneLoad",
-                                               "B.PostSceneLoad", "A.OnSceneStart", "B.OnSceneStart",
-                                               "sceneChanged", "swap"}));
+  // The level load empties the scene (PreSceneLoad, OnSceneLoad), then the
+  // factory starts the new one.
+  EXPECT_EQ(journal, (std::vector<std::string>{"A.Update", "ChangeScene", "B.Update", "editor", "A.PreSceneLoad",
+                                               "B.PreSceneLoad", "A.OnSceneLoad", "B.OnSceneLoad",
+                                               "A.PostSceneLoad", "B.PostSceneLoad", "A.OnSceneStart",
+                                               "B.OnSceneStart", "sceneChanged", "swap"}));
   EXPECT_FALSE(engine.factory.mSceneChange);
   EXPECT_EQ(engine.mCurrentScene, "Level2.txt");
   EXPECT_TRUE(engine.isPlaying);

@@ -34,6 +34,7 @@ TEST(Program, InProcessRunClosesAfterTheFrame) {
       SDL_PushEvent(&quit);
     }
   };
+  Editor::GetInstance()->mLayoutFile.clear();  // tests share this folder
   EXPECT_EQ(RunApplication(options), 0);
   EXPECT_EQ(frames, 3);  // the frame that saw the quit finished, no other ran
   EXPECT_EQ(g_Engine, nullptr);

@@ -205,6 +205,7 @@ TEST_F(WindowFixture, FullScreenRoundTrip) {
 
 TEST_F(WindowFixture, EditorInitFrameShutdownTwice) {
   Editor* editor = Editor::GetInstance();
+  editor->mLayoutFile.clear();  // tests share this folder
   for (int round = 0; round < 2; ++round) {
     editor->Init();
     ASSERT_TRUE(editor->IsInitialised());

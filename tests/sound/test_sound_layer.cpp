@@ -113,6 +113,8 @@ void ExpectRefused(snd::Channel channel) {
   EXPECT_NE(snd::SetPosition(channel, &where), snd::kOk);
   EXPECT_NE(snd::SetSpatialLevel(channel, 0.5f), snd::kOk);
   EXPECT_NE(snd::GetMixClock(channel, &clock), snd::kOk);
+  bool paused = false;
+  EXPECT_NE(snd::GetPaused(channel, &paused), snd::kOk);
   EXPECT_NE(snd::AddFadePoint(channel, 0, 0.0f), snd::kOk);
   EXPECT_NE(snd::StopAtClock(channel, 0), snd::kOk);
   EXPECT_NE(snd::Stop(channel), snd::kOk);
@@ -186,10 +188,17 @@ TEST_F(SoundLayer, PausedStartIsSilentUntilResumed) {
   Frames(1);
   EXPECT_EQ(Peak(), 0.0f);
 
+  bool paused = false;
+  ASSERT_EQ(snd::GetPaused(c, &paused), snd::kOk);
+  EXPECT_TRUE(paused);
   ASSERT_EQ(snd::SetPaused(c, false), snd::kOk);
+  ASSERT_EQ(snd::GetPaused(c, &paused), snd::kOk);
+  EXPECT_FALSE(paused);
   Frames(1);
   EXPECT_NEAR(End().left, centre, 1e-5f);
   ASSERT_EQ(snd::SetPaused(c, true), snd::kOk);
+  ASSERT_EQ(snd::GetPaused(c, &paused), snd::kOk);
+  EXPECT_TRUE(paused);
   Frames(3);
   EXPECT_EQ(Peak(), 0.0f);
   ASSERT_EQ(snd::SetPaused(c, false), snd::kOk);
