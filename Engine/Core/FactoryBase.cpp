@@ -215,6 +215,11 @@ Entity* FactoryBase::GetEntity(uint32_t id) {
   return &it->second;
 }
 
+Entity* FactoryBase::FindEntity(uint32_t id) {
+  auto it = mEntities.find(id);
+  return it == mEntities.end() ? nullptr : &it->second;
+}
+
 Entity* FactoryBase::FindEntityByName(const std::string& name) {
   // The map is ordered by id, so the first match has the smallest id.
   return FindEntityByNameInMapOrder(name);

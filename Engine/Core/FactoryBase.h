@@ -67,6 +67,8 @@ class FactoryBase : public SystemBase {
   // The entity with the id; for an absent id the first entity (smallest id);
   // null only when there are no entities at all.
   Entity* GetEntity(uint32_t id);
+  // The entity with the id, or null when there is none.
+  Entity* FindEntity(uint32_t id);
   // Of the entities named exactly `name`, the one with the smallest id; null
   // when none.
   Entity* FindEntityByName(const std::string& name);

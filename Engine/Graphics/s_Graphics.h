@@ -10,6 +10,7 @@
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/c_SkyBox.h"
+#include "Engine/Graphics/DebugShapeQueue.h"
 #include "Engine/Graphics/SpriteSheet.h"
 #include "Engine/Math/Vector.h"
 
@@ -58,6 +59,8 @@ class s_Graphics : public SystemBase {
   std::vector<std::array<Vector3f, 3>> shadowQuadTriangles;
   // Line segments of the navigation-mesh display (24 bytes each).
   std::vector<std::array<Vector3f, 2>> debugLines;
+  // Wire shapes queued for the next scene pass.
+  DebugShapeQueue debugQueue;
 };
 
 extern s_Graphics* g_s_Graphics;

@@ -3,6 +3,9 @@
 
 #include "Engine/Physics/c_Collider.h"
 
+class c_SphereCollider;
+class c_CapsuleCollider;
+
 // An axis-aligned box.
 class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
  public:
@@ -25,6 +28,28 @@ class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
 
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_AABBCollider"; }
+
+  // Centre as for every kind; half extents = the transform's scale times
+  // mScale, per axis. The axes stay the world axes.
+  void Update(CentreFrom from) override;
+  using c_Collider::Update;
+
+  // The pair tests with this box first. Each keeps the trigger records and,
+  // when neither side is a trigger, gives contacts to the dynamic sides;
+  // each answers whether the shapes overlap (false when the guard fails).
+  // Boxes overlapping on every axis are pushed apart along the axis of least
+  // overlap (the vertical one preferred); touching faces are apart.
+  bool CollideAABB(c_AABBCollider& other);
+  // Not built yet: answers false and touches nothing.
+  bool CollideSphere(c_SphereCollider& sphere);
+  bool CollideCapsule(c_CapsuleCollider& capsule);
+
+  // A ray against this box centred on the transform's position (without the
+  // offset), half extents mExtents, direction normalised: whether it hits
+  // with an entry distance below maxDistance; the exit distance of such a
+  // hit (0 otherwise). False and 0 without a transform.
+  bool RayHits(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
+  float RayExitDistance(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
 
   Vector3f mScale{1, 1, 1};
   Vector3f mCentre{};

@@ -1,7 +1,11 @@
 #pragma once
 #include "Engine/Physics/c_Collider.h"
 
-// A vertical capsule.
+class c_SphereCollider;
+class c_PlaneCollider;
+
+// A vertical capsule: the segment mCentre +- (0, mHeight, 0) swept by
+// mRadius.
 class c_CapsuleCollider : public ComponentOf<c_CapsuleCollider, c_Collider> {
  public:
   static constexpr ComponentType kComponentType = component_type::CapsuleCollider;
@@ -13,6 +17,16 @@ class c_CapsuleCollider : public ComponentOf<c_CapsuleCollider, c_Collider> {
 
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_CapsuleCollider"; }
+
+  // Centre as for every kind; height and radius are not scaled.
+  void Update(CentreFrom from) override;
+  using c_Collider::Update;
+
+  // The pair tests with this capsule first. Not built yet: each answers
+  // false and touches nothing.
+  bool CollideCapsule(c_CapsuleCollider& other);
+  bool CollideSphere(c_SphereCollider& sphere);
+  bool CollidePlane(c_PlaneCollider& plane);
 
   // Half the length of the vertical segment.
   float mHeight = 1.0f;

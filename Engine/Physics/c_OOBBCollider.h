@@ -25,6 +25,17 @@ class c_OOBBCollider : public ComponentOf<c_OOBBCollider, c_Collider> {
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_OOBBCollider"; }
 
+  // Centre as for every kind; mExtents as for the axis-aligned box; the axes
+  // are the columns of Rx * Ry * Rz built from the transform's angles. That
+  // is the reverse of the transform's own order (Rz * Ry * Rx), so with more
+  // than one angle set the box is turned differently from the drawn model.
+  void Update(CentreFrom from) override;
+  using c_Collider::Update;
+
+  // The OOBB-OOBB pair test. Not built yet: answers false and touches
+  // nothing.
+  bool CollideOOBB(c_OOBBCollider& other);
+
   Vector3f mScale{1, 1, 1};
   Vector3f mCentre{};
   // Zero until the first physics update.

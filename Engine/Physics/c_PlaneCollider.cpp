@@ -1,5 +1,8 @@
 #include "Engine/Physics/c_PlaneCollider.h"
 
+#include "Engine/Physics/PhysicsMath.h"
+#include "Engine/Transform/c_Transform.h"
+
 const property::table& c_PlaneCollider::StaticPropertyTable() {
   using property::Member;
   static constexpr auto table = property::MakeTable<c_PlaneCollider>("c_PlaneCollider",
@@ -8,4 +11,19 @@ const property::table& c_PlaneCollider::StaticPropertyTable() {
       Member<&c_PlaneCollider::mCentre>("mCentre"),
       Member<&c_PlaneCollider::mExtents>("mExtents"));
   return table;
+}
+
+void c_PlaneCollider::Update(CentreFrom from) {
+  if (!BeginUpdate(from, mCentre)) return;
+  mExtents.x = mTransform->mScale.x * mScale.x;
+  mExtents.z = mTransform->mScale.z * mScale.z;
+  const Matrix4x4& r = mTransform->mRotMatrix;
+  for (int i = 0; i < 3; ++i) mAxes[static_cast<size_t>(i)] = Vector3f{r(0, i), r(1, i), r(2, i)};
+  EndUpdate(from, physics::IsFinite(mCentre) && physics::IsFinite(mExtents) && physics::IsFinite(mAxes[0]) &&
+                      physics::IsFinite(mAxes[1]) && physics::IsFinite(mAxes[2]));
+}
+
+bool c_PlaneCollider::CollideSphere(c_SphereCollider& sphere) {
+  (void)sphere;
+  return false;
 }

@@ -13,6 +13,14 @@ class c_SphereCollider : public ComponentOf<c_SphereCollider, c_Collider> {
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_SphereCollider"; }
 
+  // Centre as for every kind; the radius is not scaled.
+  void Update(CentreFrom from) override;
+  using c_Collider::Update;
+
+  // The sphere-sphere pair test. Not built yet: answers false and touches
+  // nothing.
+  bool CollideSphere(c_SphereCollider& other);
+
   float mRadius = 1.0f;
   Vector3f mCentre{};
 };

@@ -1,8 +1,106 @@
 #include "Engine/Physics/s_Physics.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "Engine/Core/Engine.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/Graphics/DebugShapeQueue.h"
+#include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Math/Matrix4x4.h"
+#include "Engine/Physics/PhysicsMath.h"
+#include "Engine/Transform/c_Transform.h"
 
 s_Physics* g_s_Physics = nullptr;
+LayerMatrix CollisionLayerMatrix;
+unsigned char g_PhysicsRebind = 1;
+
+// ---------------------------------------------------------------------------
+// Layers
+
+int LayerMatrix::MaskOf(int bit) {
+  const unsigned u = static_cast<unsigned>(bit);
+  if (std::has_single_bit(u)) {
+    const int index = std::countr_zero(u);
+    if (mBitPresent[static_cast<size_t>(index)]) return mBitMask[static_cast<size_t>(index)];
+  }
+  // A key that is not there is entered with mask 0.
+  auto [it, inserted] = mEntries.try_emplace(bit, 0);
+  if (inserted && std::has_single_bit(u)) {
+    mBitPresent[static_cast<size_t>(std::countr_zero(u))] = true;
+    mBitMask[static_cast<size_t>(std::countr_zero(u))] = 0;
+  }
+  return it->second;
+}
+
+void LayerMatrix::Insert(int bit, int mask) {
+  auto [it, inserted] = mEntries.try_emplace(bit, mask);
+  (void)it;
+  const unsigned u = static_cast<unsigned>(bit);
+  if (inserted && std::has_single_bit(u)) {
+    mBitPresent[static_cast<size_t>(std::countr_zero(u))] = true;
+    mBitMask[static_cast<size_t>(std::countr_zero(u))] = mask;
+  }
+}
+
+int LayerMaskOf(int bit) { return CollisionLayerMatrix.MaskOf(bit); }
+
+// ---------------------------------------------------------------------------
+// Reporting
+
+namespace physics {
+void ReportLeftOut(const ComponentBase& component, const char* what, const char* state) {
+  if (!g_Engine) return;
+  const Entity* entity = g_Engine->factory.FindEntity(component.entityID);
+  g_Engine->AddLog("Physics: the %s of entity \"%s\" (id %u) has a %s that is not a finite number; "
+                   "it is left out of the physics step\n",
+                   what, entity ? entity->mName.c_str() : "", component.entityID, state);
+}
+}  // namespace physics
+
+namespace {
+
+Entity* LiveEntity(uint32_t id) { return g_Engine ? g_Engine->factory.FindEntity(id) : nullptr; }
+
+bool BodyStateIsFinite(const c_Rigidbody& body) {
+  using physics::IsFinite;
+  return IsFinite(body.mTransform->mTrans) && IsFinite(body.mVelocity) && IsFinite(body.mTotalForce) &&
+         IsFinite(body.mSecondLayerResolve) && std::isfinite(body.mMass) && std::isfinite(body.mGravity) &&
+         std::isfinite(body.mFriction) && std::isfinite(body.mBounciness) && std::isfinite(body.mSpeedLimit);
+}
+
+// Marks the body left out (or back in); the first time it goes out, one log
+// line names its entity.
+void SetLeftOut(c_Rigidbody& body, bool leftOut) {
+  if (leftOut && !body.mLeftOut) physics::ReportLeftOut(body, "rigid body", "position, velocity or setting");
+  body.mLeftOut = leftOut;
+}
+
+// The real pair tests.
+struct NarrowPhase {
+  bool PlaneSphere(c_PlaneCollider& plane, c_SphereCollider& sphere) { return plane.CollideSphere(sphere); }
+  bool AABBAABB(c_AABBCollider& a, c_AABBCollider& b) { return a.CollideAABB(b); }
+  bool AABBSphere(c_AABBCollider& box, c_SphereCollider& sphere) { return box.CollideSphere(sphere); }
+  bool AABBCapsule(c_AABBCollider& box, c_CapsuleCollider& capsule) { return box.CollideCapsule(capsule); }
+  bool OOBBOOBB(c_OOBBCollider& a, c_OOBBCollider& b) { return a.CollideOOBB(b); }
+  bool SphereSphere(c_SphereCollider& a, c_SphereCollider& b) { return a.CollideSphere(b); }
+  bool CapsuleCapsule(c_CapsuleCollider& a, c_CapsuleCollider& b) { return a.CollideCapsule(b); }
+  bool CapsuleSphere(c_CapsuleCollider& capsule, c_SphereCollider& sphere) { return capsule.CollideSphere(sphere); }
+  bool CapsulePlane(c_CapsuleCollider& capsule, c_PlaneCollider& plane) { return capsule.CollidePlane(plane); }
+};
+
+// A pair is tested only when one side has a rigid body (kinematic or not)
+// and neither is left out for a shape that is not finite.
+inline bool Meets(const c_Collider* a, const c_Collider* b) {
+  return (a->mRigidbody || b->mRigidbody) && !a->mLeftOut && !b->mLeftOut;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// System steps
 
 s_Physics::~s_Physics() {
   if (g_s_Physics == this) g_s_Physics = nullptr;
@@ -17,9 +115,329 @@ void s_Physics::Init() {
   EnterComponentManager(sphereColliderManager, component_type::SphereCollider);
   EnterComponentManager(capsuleColliderManager, component_type::CapsuleCollider);
   EnterComponentManager(rigidbodyManager, component_type::Rigidbody);
+  BindComponents();
+  CollisionLayerMatrix.Insert(2, 30);   // layer 1: layers 1, 2, 3, 4
+  CollisionLayerMatrix.Insert(4, 6);    // layer 2: layers 1, 2
+  CollisionLayerMatrix.Insert(8, 2);    // layer 3: layer 1
+  CollisionLayerMatrix.Insert(16, 2);   // layer 4: layer 1
+  CollisionLayerMatrix.Insert(32, 0);   // layers 5 to 9: nothing
+  CollisionLayerMatrix.Insert(64, 0);
+  CollisionLayerMatrix.Insert(128, 0);
+  CollisionLayerMatrix.Insert(256, 0);
+  CollisionLayerMatrix.Insert(512, 0);
 }
+
 void s_Physics::RegisterLua(LuaState& lua) { (void)lua; }
-void s_Physics::OnSceneStart() {}
-void s_Physics::Update() {}
-void s_Physics::PreSceneLoad() {}
-void s_Physics::BindComponents() {}
+
+void s_Physics::OnSceneStart() {
+  BindComponents();
+  UpdateColliders();
+}
+
+void s_Physics::PreSceneLoad() { g_PhysicsRebind = 1; }
+
+// The step, once per frame. Outside play (or paused) only the collider shapes
+// follow their transforms. In play: rebind when asked, then integrate every
+// body with the frame time capped at 0.0167 s (no sub-steps), centre the
+// body colliders on their future positions, test the pairs, resolve every
+// body's contacts into its transform, and fold the pushes between bodies into
+// their velocities.
+void s_Physics::Update() {
+  if (!g_Engine || !g_Engine->isPlaying || g_Engine->isPaused) {
+    UpdateColliders(CentreFrom::Transform);
+    return;
+  }
+  const float dt = g_Engine->timer.dt;
+  if (g_PhysicsRebind) {
+    BindComponents();
+    UpdateColliders(CentreFrom::Transform);
+    g_PhysicsRebind = 0;
+  }
+  const float step = std::min(physics::kMaxStep, dt);
+
+  // During the door camera pan, bodies of entities tagged exactly "Enemy"
+  // are held where they stand.
+  const std::vector<c_Rigidbody*>& bodies = rigidbodyManager.mDenseList;
+  std::vector<char> held;
+  if (g_s_Graphics && g_s_Graphics->doorPanActive) {
+    held.resize(bodies.size(), 0);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      const Entity* entity = LiveEntity(bodies[i]->entityID);
+      held[i] = entity && entity->mTag == "Enemy";
+    }
+  }
+  auto isHeld = [&held](size_t i) { return !held.empty() && held[i]; };
+
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    c_Rigidbody* body = bodies[i];
+    if (!body->mTransform) {
+      body->mContacts.clear();
+      continue;
+    }
+    if (!BodyStateIsFinite(*body)) {
+      SetLeftOut(*body, true);
+      body->mContacts.clear();
+      continue;
+    }
+    if (isHeld(i)) {
+      SetLeftOut(*body, false);
+      body->HoldStill();
+      continue;
+    }
+    body->Integrate(step);
+    SetLeftOut(*body, !physics::IsFinite(body->mVelocity) || !physics::IsFinite(body->mFuturePos));
+  }
+
+  UpdateColliders(CentreFrom::FuturePosition);
+  DetectCollisions();
+
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (bodies[i]->mLeftOut || isHeld(i)) continue;
+    bodies[i]->ResolveContacts();
+  }
+  for (c_Rigidbody* body : bodies) {
+    if (body->mLeftOut) continue;
+    body->mVelocity += body->mSecondLayerResolve;
+    body->mSecondLayerResolve = Vector3f{};
+  }
+}
+
+void s_Physics::UpdateColliders(CentreFrom from) {
+  for (c_PlaneCollider* c : planeColliderManager.mDenseList) c->Update(from);
+  for (c_AABBCollider* c : aabbColliderManager.mDenseList) c->Update(from);
+  for (c_OOBBCollider* c : oobbColliderManager.mDenseList) c->Update(from);
+  for (c_SphereCollider* c : sphereColliderManager.mDenseList) c->Update(from);
+  for (c_CapsuleCollider* c : capsuleColliderManager.mDenseList) c->Update(from);
+}
+
+// ---------------------------------------------------------------------------
+// The pair sweep
+
+void s_Physics::DetectCollisions() {
+  if (mPairTestOverride) {
+    SweepPairs(*mPairTestOverride, false);
+  } else {
+    NarrowPhase tests;
+    if (mUseBroadPhase) FindBoxPairs();
+    SweepPairs(tests, mUseBroadPhase);
+  }
+}
+
+namespace {
+// Half the width of a box's sweep interval on one axis: its half extent
+// (taken positive) and a margin far above the rounding of the overlap test,
+// so that every pair the test could find overlapping is a candidate.
+inline float Reach(float centre, float extent) {
+  const float e = std::fabs(extent);
+  return e + (std::fabs(centre) + e) * 1e-5f + 1e-30f;
+}
+inline bool MayOverlap(float ca, float ea, float cb, float eb) {
+  return std::fabs(cb - ca) <= Reach(ca, ea) + Reach(cb, eb);
+}
+}  // namespace
+
+// The candidates are the pairs of enabled boxes that are not left out and
+// may overlap on all three axes (a sort and sweep along X), and every pair
+// with an enabled trigger, whose apart test keeps its records. A pair that is
+// neither fails the guard or is found apart by the box test without touching
+// anything.
+void s_Physics::FindBoxPairs() {
+  const auto& boxes = aabbColliderManager.mDenseList;
+  mBoxPairs.clear();
+  mSweepEntries.clear();
+  std::vector<uint32_t> triggers;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const c_AABBCollider* b = boxes[i];
+    if (!b->isEnable || b->mLeftOut) continue;
+    if (b->isTrigger) triggers.push_back(i);
+    const float reach = Reach(b->mCentre.x, b->mExtents.x);
+    mSweepEntries.push_back(SweepEntry{b->mCentre.x - reach, b->mCentre.x + reach, i});
+  }
+  std::sort(mSweepEntries.begin(), mSweepEntries.end(), [](const SweepEntry& a, const SweepEntry& b) {
+    return a.lo < b.lo || (a.lo == b.lo && a.index < b.index);
+  });
+  for (size_t k = 0; k < mSweepEntries.size(); ++k) {
+    const SweepEntry& a = mSweepEntries[k];
+    const c_AABBCollider* boxA = boxes[a.index];
+    for (size_t m = k + 1; m < mSweepEntries.size() && mSweepEntries[m].lo <= a.hi; ++m) {
+      const uint32_t j = mSweepEntries[m].index;
+      const c_AABBCollider* boxB = boxes[j];
+      if (!boxA->mRigidbody && !boxB->mRigidbody) continue;
+      if (!MayOverlap(boxA->mCentre.y, boxA->mExtents.y, boxB->mCentre.y, boxB->mExtents.y) ||
+          !MayOverlap(boxA->mCentre.z, boxA->mExtents.z, boxB->mCentre.z, boxB->mExtents.z) ||
+          !MayOverlap(boxA->mCentre.x, boxA->mExtents.x, boxB->mCentre.x, boxB->mExtents.x)) {
+        continue;
+      }
+      mBoxPairs.emplace_back(std::min(a.index, j), std::max(a.index, j));
+    }
+  }
+  for (uint32_t t : triggers) {
+    for (uint32_t j = 0; j < boxes.size(); ++j) {
+      if (j != t) mBoxPairs.emplace_back(std::min(t, j), std::max(t, j));
+    }
+  }
+  std::sort(mBoxPairs.begin(), mBoxPairs.end());
+  mBoxPairs.erase(std::unique(mBoxPairs.begin(), mBoxPairs.end()), mBoxPairs.end());
+}
+
+// Brute force over the dense lists. The order of the calls fixes the order of
+// each body's contacts and of the trigger events:
+//   every plane against every sphere;
+//   every AABB against each later AABB, then every sphere, then every capsule;
+//   every OOBB against each later OOBB;
+//   every sphere against each later sphere;
+//   every capsule against each later capsule, then every sphere, then every
+//   plane.
+// No other kinds meet (an AABB and an OOBB, or a box and a plane, never do).
+template <typename Tests>
+void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
+  const auto& planes = planeColliderManager.mDenseList;
+  const auto& aabbs = aabbColliderManager.mDenseList;
+  const auto& oobbs = oobbColliderManager.mDenseList;
+  const auto& spheres = sphereColliderManager.mDenseList;
+  const auto& capsules = capsuleColliderManager.mDenseList;
+
+  for (c_PlaneCollider* plane : planes) {
+    for (c_SphereCollider* sphere : spheres) {
+      if (Meets(plane, sphere)) tests.PlaneSphere(*plane, *sphere);
+    }
+  }
+  size_t pair = 0;
+  for (size_t i = 0; i < aabbs.size(); ++i) {
+    c_AABBCollider* a = aabbs[i];
+    if (broadPhase) {
+      for (; pair < mBoxPairs.size() && mBoxPairs[pair].first == i; ++pair) {
+        c_AABBCollider* b = aabbs[mBoxPairs[pair].second];
+        if (Meets(a, b)) tests.AABBAABB(*a, *b);
+      }
+    } else {
+      for (size_t j = i + 1; j < aabbs.size(); ++j) {
+        if (Meets(a, aabbs[j])) tests.AABBAABB(*a, *aabbs[j]);
+      }
+    }
+    for (c_SphereCollider* sphere : spheres) {
+      if (Meets(a, sphere)) tests.AABBSphere(*a, *sphere);
+    }
+    for (c_CapsuleCollider* capsule : capsules) {
+      if (Meets(a, capsule)) tests.AABBCapsule(*a, *capsule);
+    }
+  }
+  for (size_t i = 0; i < oobbs.size(); ++i) {
+    for (size_t j = i + 1; j < oobbs.size(); ++j) {
+      if (Meets(oobbs[i], oobbs[j])) tests.OOBBOOBB(*oobbs[i], *oobbs[j]);
+    }
+  }
+  for (size_t i = 0; i < spheres.size(); ++i) {
+    for (size_t j = i + 1; j < spheres.size(); ++j) {
+      if (Meets(spheres[i], spheres[j])) tests.SphereSphere(*spheres[i], *spheres[j]);
+    }
+  }
+  for (size_t i = 0; i < capsules.size(); ++i) {
+    c_CapsuleCollider* a = capsules[i];
+    for (size_t j = i + 1; j < capsules.size(); ++j) {
+      if (Meets(a, capsules[j])) tests.CapsuleCapsule(*a, *capsules[j]);
+    }
+    for (c_SphereCollider* sphere : spheres) {
+      if (Meets(a, sphere)) tests.CapsuleSphere(*a, *sphere);
+    }
+    for (c_PlaneCollider* plane : planes) {
+      if (Meets(a, plane)) tests.CapsulePlane(*a, *plane);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bindings and lookups
+
+void s_Physics::BindComponents() {
+  auto bindCollider = [](c_Collider* collider) {
+    Entity* entity = LiveEntity(collider->entityID);
+    collider->mTransform = entity ? entity->GetComponent<c_Transform>() : nullptr;
+    collider->mRigidbody = entity ? entity->GetComponent<c_Rigidbody>() : nullptr;
+  };
+  for (c_PlaneCollider* c : planeColliderManager.mDenseList) bindCollider(c);
+  for (c_AABBCollider* c : aabbColliderManager.mDenseList) bindCollider(c);
+  for (c_OOBBCollider* c : oobbColliderManager.mDenseList) bindCollider(c);
+  for (c_SphereCollider* c : sphereColliderManager.mDenseList) bindCollider(c);
+  for (c_CapsuleCollider* c : capsuleColliderManager.mDenseList) bindCollider(c);
+  for (c_Rigidbody* body : rigidbodyManager.mDenseList) {
+    Entity* entity = LiveEntity(body->entityID);
+    body->mTransform = entity ? entity->GetComponent<c_Transform>() : nullptr;
+    body->mCollider = GetEntityCollider(entity);
+  }
+}
+
+c_Collider* s_Physics::GetEntityCollider(Entity* entity) {
+  // Type 4 asks the entity for its first collider: capsule, AABB, OOBB,
+  // sphere, plane.
+  return entity ? static_cast<c_Collider*>(entity->fGetComponent(component_type::Collider)) : nullptr;
+}
+
+c_Collider* s_Physics::FindColliderByEntityId(uint32_t entityId) {
+  for (c_PlaneCollider* c : planeColliderManager.mDenseList) {
+    if (c->entityID == entityId) return c;
+  }
+  for (c_CapsuleCollider* c : capsuleColliderManager.mDenseList) {
+    if (c->entityID == entityId) return c;
+  }
+  for (c_AABBCollider* c : aabbColliderManager.mDenseList) {
+    if (c->entityID == entityId) return c;
+  }
+  for (c_OOBBCollider* c : oobbColliderManager.mDenseList) {
+    if (c->entityID == entityId) return c;
+  }
+  for (c_SphereCollider* c : sphereColliderManager.mDenseList) {
+    if (c->entityID == entityId) return c;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Debug shapes
+
+void s_Physics::DrawColliderDebugShapes(Entity* entity) {
+  if (g_s_Graphics) DrawColliderDebugShapes(entity, g_s_Graphics->debugQueue);
+}
+
+// Each shape's model matrix: a translation to the transform's position plus
+// the collider's offset, then a rotation, then a scale. Boxes are red cubes
+// scaled by their half extents and not turned; spheres are turned with the
+// transform and scaled by the radius; capsules are scaled (radius, height,
+// radius); planes are red cubes turned with the transform and scaled by
+// their extents.
+void s_Physics::DrawColliderDebugShapes(Entity* entity, DebugShapeQueue& queue) {
+  if (!entity) return;
+  const c_Transform* transform = entity->GetComponent<c_Transform>();
+  if (!transform) return;
+  constexpr int32_t kRed = 2;
+  for (ComponentBase* component : entity->GetColliders()) {
+    const auto* collider = static_cast<const c_Collider*>(component);
+    const Vector3f at = transform->mTrans + collider->offset;
+    const Matrix4x4 translation = Matrix4x4::Translation(at.x, at.y, at.z);
+    switch (component->GetType()) {
+      case component_type::AABBCollider: {
+        const Vector3f& e = static_cast<const c_AABBCollider*>(component)->mExtents;
+        queue.AddDebugCube(kRed, translation * Matrix4x4::Scale(e.x, e.y, e.z));
+        break;
+      }
+      case component_type::SphereCollider: {
+        const float r = static_cast<const c_SphereCollider*>(component)->mRadius;
+        queue.AddDebugSphere(translation * transform->mRotMatrix * Matrix4x4::Scale(r, r, r));
+        break;
+      }
+      case component_type::CapsuleCollider: {
+        const auto* capsule = static_cast<const c_CapsuleCollider*>(component);
+        queue.AddDebugCapsule(translation *
+                              Matrix4x4::Scale(capsule->mRadius, capsule->mHeight, capsule->mRadius));
+        break;
+      }
+      case component_type::PlaneCollider: {
+        const Vector3f& e = static_cast<const c_PlaneCollider*>(component)->mExtents;
+        queue.AddDebugCube(kRed, translation * transform->mRotMatrix * Matrix4x4::Scale(e.x, e.y, e.z));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}

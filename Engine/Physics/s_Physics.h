@@ -1,4 +1,10 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
 #include "Engine/Physics/AABBTree.h"
@@ -9,21 +15,93 @@
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/Physics/c_SphereCollider.h"
 
+class DebugShapeQueue;
+class Entity;
+
+// The collision layers: layer bit -> mask of the layer bits it collides
+// with. Filled once by s_Physics::Init and never changed afterwards.
+class LayerMatrix {
+ public:
+  // The mask of a bit; a bit that is not a key is entered with mask 0 and
+  // answers 0.
+  int MaskOf(int bit);
+  // Enters a key unless it is there (an existing key keeps its mask).
+  void Insert(int bit, int mask);
+  const std::map<int, int>& Entries() const { return mEntries; }
+
+ private:
+  std::map<int, int> mEntries;
+  // The single-bit keys by bit index, so that the pair tests need no map
+  // search: whether the key is present, and its mask.
+  std::array<bool, 32> mBitPresent{};
+  std::array<int, 32> mBitMask{};
+};
+
+extern LayerMatrix CollisionLayerMatrix;
+// CollisionLayerMatrix.MaskOf(bit).
+int LayerMaskOf(int bit);
+
+// 1 when the physics components must be bound again before the next step
+// (at start-up and after every scene load began).
+extern unsigned char g_PhysicsRebind;
+
+// The nine pair tests of the sweep, in the form a test can put in place of
+// the real ones (s_Physics::mPairTestOverride).
+class PairTests {
+ public:
+  virtual ~PairTests() = default;
+  virtual bool PlaneSphere(c_PlaneCollider& plane, c_SphereCollider& sphere) = 0;
+  virtual bool AABBAABB(c_AABBCollider& a, c_AABBCollider& b) = 0;
+  virtual bool AABBSphere(c_AABBCollider& box, c_SphereCollider& sphere) = 0;
+  virtual bool AABBCapsule(c_AABBCollider& box, c_CapsuleCollider& capsule) = 0;
+  virtual bool OOBBOOBB(c_OOBBCollider& a, c_OOBBCollider& b) = 0;
+  virtual bool SphereSphere(c_SphereCollider& a, c_SphereCollider& b) = 0;
+  virtual bool CapsuleCapsule(c_CapsuleCollider& a, c_CapsuleCollider& b) = 0;
+  virtual bool CapsuleSphere(c_CapsuleCollider& capsule, c_SphereCollider& sphere) = 0;
+  virtual bool CapsulePlane(c_CapsuleCollider& capsule, c_PlaneCollider& plane) = 0;
+};
+
+// Owns every rigid body and collider of the level. In play it advances the
+// bodies once per frame, finds contacts by testing every pair of colliders
+// that can meet and lets each body respond; at every other time it only
+// keeps the collider shapes where their entities stand.
 class s_Physics : public SystemBase {
  public:
   ~s_Physics() override;
+  // "Physics System".
   std::string GetName() override;
   // Enters the plane (8), AABB (5), OOBB (7), sphere (9), capsule (6) and
-  // rigid-body (10) managers in the factory's registry, in that order.
+  // rigid-body (10) managers in the factory's registry, in that order; binds;
+  // fills the layer matrix.
   void Init() override;
   void RegisterLua(LuaState& lua) override;
+  // BindComponents, then UpdateColliders.
   void OnSceneStart() override;
+  // The step (see s_Physics.cpp).
   void Update() override;
+  // Raises g_PhysicsRebind.
   void PreSceneLoad() override;
 
-  // Caches, for every body and collider, its entity's transform and its
-  // companion physics component.
+  // Update of every collider: planes, AABBs, OOBBs, spheres, capsules.
+  void UpdateColliders(CentreFrom from = CentreFrom::Transform);
+  // The pair sweep: every pair that can meet, in a fixed order (which fixes
+  // the order of contacts and trigger events).
+  void DetectCollisions();
+  // Caches, for every collider, its entity's first transform and first rigid
+  // body, and for every body its entity's first transform and collider.
+  // Components of entities that do not exist get null links.
   void BindComponents();
+  // The entity's first collider of the first kind present in the order
+  // capsule, AABB, OOBB, sphere, plane; null when none (or no entity).
+  static c_Collider* GetEntityCollider(Entity* entity);
+  // The first collider owned by the entity, searching planes, capsules,
+  // AABBs, OOBBs, spheres; null when none.
+  c_Collider* FindColliderByEntityId(uint32_t entityId);
+  // Queues wire shapes for the entity's box, sphere, capsule and plane
+  // colliders (oriented boxes are not drawn) into the renderer's debug queue,
+  // or into the given one.
+  void DrawColliderDebugShapes(Entity* entity);
+  void DrawColliderDebugShapes(Entity* entity, DebugShapeQueue& queue);
 
   ComponentManager<c_PlaneCollider> planeColliderManager;
   ComponentManager<c_AABBCollider> aabbColliderManager;
@@ -33,6 +111,37 @@ class s_Physics : public SystemBase {
   ComponentManager<c_Rigidbody> rigidbodyManager;
   // The factory enters AABB, sphere and capsule colliders here.
   AABBTree mAABBTree;
+
+  // When set, DetectCollisions calls these instead of the real pair tests,
+  // over every pair of the brute-force sweep (tests record the sweep with
+  // it). Not owned.
+  PairTests* mPairTestOverride = nullptr;
+  // The box-box pairs of the sweep are found through a sort along X: only
+  // pairs whose boxes may overlap, and pairs with a trigger, are tested.
+  // Every pair left out would have been found apart without touching
+  // anything, and the others are tested in the brute-force order, so the
+  // results are the same bit for bit. False: the brute-force sweep, kept as
+  // the reference.
+  bool mUseBroadPhase = true;
+
+ private:
+  template <typename Tests>
+  void SweepPairs(Tests& tests, bool broadPhase);
+  // The box-box pairs (i, j), i < j indices into the AABB list, that the
+  // broad phase hands to the sweep, ascending.
+  void FindBoxPairs();
+  std::vector<std::pair<uint32_t, uint32_t>> mBoxPairs;
+  struct SweepEntry {
+    float lo, hi;
+    uint32_t index;
+  };
+  std::vector<SweepEntry> mSweepEntries;
 };
 
 extern s_Physics* g_s_Physics;
+
+namespace physics {
+// Writes the one engine-log line for a component left out of the step
+// because its state is not finite, naming its entity.
+void ReportLeftOut(const ComponentBase& component, const char* what, const char* state);
+}  // namespace physics

@@ -51,6 +51,19 @@ Matrix4x4 RotationAbout(float degrees, Vector3f axis) {
 
 }  // namespace
 
+namespace {
+// Never destroyed, so transforms that outlive static destruction still find it.
+std::vector<c_Transform::DestroyHook>& DestroyHooks() {
+  static std::vector<c_Transform::DestroyHook>* hooks = new std::vector<c_Transform::DestroyHook>();
+  return *hooks;
+}
+}  // namespace
+
+void c_Transform::AddDestroyHook(DestroyHook hook) {
+  std::vector<DestroyHook>& hooks = DestroyHooks();
+  if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
 c_Transform::c_Transform() { LiveRegistry<c_Transform>::Add(this); }
 
 c_Transform::c_Transform(const c_Transform& other)
@@ -100,6 +113,7 @@ c_Transform::~c_Transform() {
       t->mChildren.erase(std::remove(t->mChildren.begin(), t->mChildren.end(), this), t->mChildren.end());
     }
   }
+  for (DestroyHook hook : DestroyHooks()) hook(this);
 }
 
 const property::table& c_Transform::StaticPropertyTable() {

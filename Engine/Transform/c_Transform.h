@@ -33,8 +33,15 @@ class c_Transform : public ComponentOf<c_Transform> {
   c_Transform(const c_Transform& other);
   c_Transform& operator=(const c_Transform& other);
   // Clears every pointer to this transform: mParent of any transform that
-  // names it, and its entries in any mChildren list.
+  // names it, and its entries in any mChildren list; then runs the destroy
+  // hooks.
   ~c_Transform() override;
+
+  // A function every dying transform is passed to, so that components of
+  // other systems that cache a pointer to their entity's transform can drop
+  // it. Adding the same hook twice keeps one.
+  using DestroyHook = void (*)(const c_Transform* dying);
+  static void AddDestroyHook(DestroyHook hook);
 
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }

@@ -340,7 +340,10 @@ TEST_F(Factory, InstantiateArchetypeAppliesEachCopyRule) {
   EXPECT_FALSE(box2->isTrigger);
   EXPECT_EQ(box2->colliderTag, 1);
   EXPECT_EQ(box2->mExtents, Vector3f(2, 2, 2));
-  EXPECT_EQ(box2->mRigidbody, nullptr);
+  // Copies start unlinked; the body's Init (it comes after the colliders)
+  // links it with the entity's first collider.
+  auto* body2 = copy->GetComponent<c_Rigidbody>();
+  EXPECT_EQ(box2->mRigidbody, body2);
   ASSERT_TRUE(g_s_Physics->mAABBTree.Contains(box2));
   EXPECT_EQ(g_s_Physics->mAABBTree.LeafOf(box2)->aabb.upper, Vector3f(2, 2, 2));
 
@@ -354,11 +357,10 @@ TEST_F(Factory, InstantiateArchetypeAppliesEachCopyRule) {
   EXPECT_EQ(oriented2->mAABB.upper, Vector3f(0, 0, 0));  // its box is not copied
   EXPECT_FALSE(g_s_Physics->mAABBTree.Contains(oriented2));
 
-  auto* body2 = copy->GetComponent<c_Rigidbody>();
   EXPECT_EQ(body2->mMass, 3.0f);
   EXPECT_EQ(body2->mVelocity, Vector3f(1, 0, 0));
   EXPECT_EQ(body2->mSecondLayerResolve, Vector3f(0, 0, 0));
-  EXPECT_EQ(body2->mCollider, nullptr);
+  EXPECT_EQ(body2->mCollider, box2);
 
   EXPECT_EQ(copy->GetComponent<c_Logic>()->type, 1);
 
