@@ -332,6 +332,13 @@ void s_Graphics::Shutdown() {
   ClearInstanceGroups();
   transparentList.clear();
   const bool gl = mGlReady && SDL_GL_GetCurrentContext() != nullptr;
+  // Nothing stays bound, so every deletion takes effect at once.
+  if (gl) {
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   if (shaders) {
     ShaderManager::DeleteShaders(*shaders);
     delete shaders;
@@ -706,5 +713,3 @@ void UpdateCameraProjections() {
   for (c_Camera* camera : g_s_Graphics->cameraManager.mDenseList) camera->UpdateProjection();
   g_s_Graphics->ActiveCamera().UpdateProjection();
 }
-
-void s_Graphics::RegisterLua(LuaState& lua) { (void)lua; }
