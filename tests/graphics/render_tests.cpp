@@ -71,9 +71,12 @@ TEST_F(RenderTest, LitCubeOnAFloor) {
   // travels down and towards +x), its right front face away from it.
   AddObject(Vector3f{0, 1, 0}, Vector3f{1, 1, 1}, Vector3f{0, 45, 0});
   StartScene();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   for (int frame = 1; frame <= kFrames; ++frame) {
     SCOPED_TRACE(frame);
     Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const Rgb towards = PixelOf(Vector3f{-0.7f, 1.0f, 0.72f});
     const Rgb away = PixelOf(Vector3f{0.7f, 1.0f, 0.72f});
     const Rgb floor = FloorPixel();

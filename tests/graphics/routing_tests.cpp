@@ -42,7 +42,10 @@ TEST_P(RoutingTest, SceneGoesToItsTarget) {
   for (int frame = 0; frame < 2; ++frame) {
     FillWith(0, windowSize);
     FillWith(graphics().targetFramebuffers[0], s_Graphics::kTargetSize);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     Frame();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const Rgb sentinel{0, 255, 0};
     if (route.toWindow) {
       EXPECT_EQ(graphics().lastFrame.sceneFramebuffer, 0);
