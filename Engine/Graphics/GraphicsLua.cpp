@@ -32,7 +32,7 @@ T* Lookup(ComponentManager<T>& manager, const LuaId<std::uint32_t>& id) {
 }  // namespace
 
 void s_Graphics::RegisterLua(LuaState& lua) {
-  lua.SetFunction("Getg_s_Graphics", []() -> s_Graphics& { return *g_s_Graphics; });
+  lua.SetFunction("Getg_s_Graphics", [this]() -> s_Graphics& { return *this; });
 
   lua.NewUsertype<s_Graphics>("s_Graphics")
       .Property(

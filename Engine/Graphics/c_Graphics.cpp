@@ -6,6 +6,7 @@
 
 c_Graphics::~c_Graphics() {
   if (mInstanceGroup.mOwner) mInstanceGroup.mOwner->RemoveFromInstanceGroup(this);
+  if (g_s_Graphics) g_s_Graphics->ForgetTransparent(this);
 }
 
 const property::table& c_Graphics::StaticPropertyTable() {

@@ -52,7 +52,7 @@ class c_Graphics : public ComponentOf<c_Graphics> {
   c_Graphics() = default;
   c_Graphics(const c_Graphics&) = default;
   c_Graphics& operator=(const c_Graphics&) = default;
-  // Leaves the render list it is filed in.
+  // Leaves the render lists it is in.
   ~c_Graphics() override;
 
   static const property::table& StaticPropertyTable();

@@ -326,6 +326,7 @@ void s_Graphics::OnSceneLoad() {
   instanceModelBuffer = 0;
   instanceMvpBuffer = 0;
   ClearInstanceGroups();
+  transparentList.clear();
 }
 
 void s_Graphics::Shutdown() {
@@ -651,6 +652,11 @@ c_Transform* s_Graphics::TransformOf(c_Graphics& graphics) {
   link.mHandle = transform->id;
   link.mSerial = transform->mSerial.value;
   return transform;
+}
+
+void s_Graphics::ForgetTransparent(c_Graphics* graphics) {
+  if (transparentList.empty()) return;
+  std::erase(transparentList, graphics);
 }
 
 bool s_Graphics::SortBackToFront(c_Graphics* a, c_Graphics* b) {

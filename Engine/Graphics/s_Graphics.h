@@ -141,8 +141,10 @@ class s_Graphics : public SystemBase {
 
   // ---- The frame's lists.
 
-  // this frame's transparent static objects, farthest first.
+  // This frame's transparent static objects, farthest first.
   void BuildTransparentList();
+  // Takes a dying component off the transparent list.
+  void ForgetTransparent(c_Graphics* graphics);
   // Ordering of the transparent list: a before b when a is farther from the
   // camera (squared distances of the entities' positions).
   bool SortBackToFront(c_Graphics* a, c_Graphics* b);
@@ -165,7 +167,10 @@ class s_Graphics : public SystemBase {
   void DrawSkinned(int program, c_Camera& camera);
   void DrawTransparent(int program, c_Camera& camera);
   void DrawShadowQuads();
-  // Steps whose drawing comes later: they keep their place in the frame.
+  // Steps that draw nothing yet; each keeps its place in the frame and
+  // leaves the state the frame relies on (the shadow pass the viewport at
+  // the map size and the window's framebuffer bound, the debug shapes face
+  // culling on).
   void UpdateAnimations();
   void ShadowPass();
   void DrawBillboards();

@@ -88,3 +88,19 @@ TEST_F(TransparentListTest, NanPositionsCannotBreakTheSort) {
 }
 
 }  // namespace graphics_test
+
+namespace graphics_test {
+
+TEST_F(TransparentListTest, ADestroyedComponentLeavesTheList) {
+  c_Graphics* kept = Add(-2, 0.5f);
+  Entity* doomed = factory().GetEntity(Add(-3, 0.5f)->entityID);
+  StartScene();
+  Frame();
+  graphics().BuildTransparentList();
+  ASSERT_EQ(graphics().transparentList.size(), 2u);
+  factory().QueueEntityDestroy(doomed->mID, doomed);
+  factory().Update();
+  EXPECT_EQ(graphics().transparentList, (std::vector<c_Graphics*>{kept}));
+}
+
+}  // namespace graphics_test
