@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/graphics/graphics_fixture.h"
 
 namespace graphics_test {
@@ -16,6 +18,8 @@ struct Route {
   bool playing;
   bool toWindow;
 };
+
+void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
 
 class RoutingTest : public SceneTest, public ::testing::WithParamInterface<Route> {};
 
