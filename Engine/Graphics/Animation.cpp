@@ -22,13 +22,14 @@ void ChooseKeys(float tick, const std::vector<Key>& keys, bool forward, size_t& 
   size_t i = 0;
   bool hold = false;
   float holdFactor = 0.0f;  // within the pair (i, i + 1): 0 holds key i, 1 key i + 1
-  if (!(tick > static_cast<float>(keys[0].time))) {
-    // At or before the first key (or key times that do not compare).
-    hold = true;
-  } else if (!(tick < static_cast<float>(keys[last].time))) {
+  if (!(tick < static_cast<float>(keys[last].time))) {
+    // At or after the last key (or a tick that does not compare).
     i = last - 1;
     hold = true;
     holdFactor = 1.0f;
+  } else if (!(tick > static_cast<float>(keys[0].time))) {
+    // At or before the first key.
+    hold = true;
   } else {
     while (i + 1 < last && !(tick < static_cast<float>(keys[i + 1].time))) ++i;
   }
