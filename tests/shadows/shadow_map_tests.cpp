@@ -276,3 +276,33 @@ TEST_F(ShadowPicture, SkinnedModelInShadowIsShadedLikeAStaticOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped default level: the floor behind and to the left of the cube at
+// (2, 0.75, -2) lies in its shadow (the light, turned 120 degrees, travels
+// towards -x and -z), and is darker than the open floor in front.
+class DefaultLevelShadows : public graphics_test::EngineTest {};
+
+TEST_F(DefaultLevelShadows, CubesShadowTheFloor) {
+  engine.mCurrentScene = "DefaultLevel.txt";
+  Start(true, 128);
+  if (HasFatalFailure()) return;
+  StartScene();
+  ASSERT_NE(graphics().MainCamera(), nullptr);
+  Frame();
+  Frame();
+  c_Camera& camera = graphics().ActiveCamera();
+  auto brightness = [&](const Vector3f& p) {
+    const Matrix4x4 vp = s_Graphics::ViewProjection(camera);
+    float c[4];
+    for (int r = 0; r < 4; ++r) c[r] = vp(r, 0) * p.x + vp(r, 1) * p.y + vp(r, 2) * p.z + vp(r, 3);
+    return Brightness(WindowPixel(static_cast<int>((c[0] / c[3] * 0.5f + 0.5f) * windowSize),
+                                  static_cast<int>((c[1] / c[3] * 0.5f + 0.5f) * windowSize)));
+  };
+  const int shadowed = brightness(Vector3f{0.2f, 0.0f, -2.8f});
+  const int open = brightness(Vector3f{-1.0f, 0.0f, 6.0f});
+  EXPECT_LT(shadowed * 10, open * 7) << shadowed << " " << open;
+}
+
+}  // namespace
