@@ -279,7 +279,7 @@ TEST_F(ShadowPicture, SkinnedModelInShadowIsShadedLikeAStaticOne) {
 
 namespace {
 
-// The shipped default level: the floor behind and to the left of the cube at
+// The shipped default level: the floor just left of and behind the cube at
 // (2, 0.75, -2) lies in its shadow (the light, turned 120 degrees, travels
 // towards -x and -z), and is darker than the open floor in front.
 class DefaultLevelShadows : public graphics_test::EngineTest {};
@@ -300,8 +300,8 @@ TEST_F(DefaultLevelShadows, CubesShadowTheFloor) {
     return Brightness(WindowPixel(static_cast<int>((c[0] / c[3] * 0.5f + 0.5f) * windowSize),
                                   static_cast<int>((c[1] / c[3] * 0.5f + 0.5f) * windowSize)));
   };
-  const int shadowed = brightness(Vector3f{0.2f, 0.0f, -2.8f});
-  const int open = brightness(Vector3f{-1.0f, 0.0f, 6.0f});
+  const int shadowed = brightness(Vector3f{0.0f, 0.0f, -4.0f});
+  const int open = brightness(Vector3f{-1.0f, 0.0f, 3.0f});
   EXPECT_LT(shadowed * 10, open * 7) << shadowed << " " << open;
 }
 
