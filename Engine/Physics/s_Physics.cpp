@@ -9,6 +9,8 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Graphics/DebugShapeQueue.h"
 #include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Lua/LuaComponentHandles.h"
+#include "Engine/Lua/LuaState.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Transform/c_Transform.h"
@@ -127,7 +129,80 @@ void s_Physics::Init() {
   CollisionLayerMatrix.Insert(512, 0);
 }
 
-void s_Physics::RegisterLua(LuaState& lua) { (void)lua; }
+// The physics names of scripts. Components are held by handle, resolved at
+// each use (nil once the component is gone); "new" builds an instance the
+// script owns, attached to nothing. The getters look their argument up as
+// the component's instance id in its manager, not as an entity id, and
+// reach the system through its global pointer when they are called.
+void s_Physics::RegisterLua(LuaState& lua) {
+  NewComponentUsertype<c_Rigidbody>(lua, "c_Rigidbody")
+      .Constructor<>()
+      .Method("fResetMovement", &c_Rigidbody::fResetMovement)
+      .Field("mMass", &c_Rigidbody::mMass)
+      .Field("mGravity", &c_Rigidbody::mGravity)
+      .Field("mFriction", &c_Rigidbody::mFriction)
+      .Field("mBounciness", &c_Rigidbody::mBounciness)
+      .Field("mMaxSpeed", &c_Rigidbody::mMaxSpeed)
+      .Field("mSpeedLimit", &c_Rigidbody::mSpeedLimit)
+      .Field("mTotalForce", &c_Rigidbody::mTotalForce)
+      .Field("mVelocity", &c_Rigidbody::mVelocity)
+      .Field("mAcceleration", &c_Rigidbody::mAcceleration)
+      .Field("mRotationalForce", &c_Rigidbody::mRotationalForce)
+      .Field("mRotationalVel", &c_Rigidbody::mRotationalVel)
+      .Field("mFuturePos", &c_Rigidbody::mFuturePos)
+      .Field("mIsKinematic", &c_Rigidbody::mIsKinematic)
+      .Field("mUseGravity", &c_Rigidbody::mUseGravity)
+      .Field("mHasSpeedLimit", &c_Rigidbody::mHasSpeedLimit);
+  NewComponentUsertype<c_Collider>(lua, "c_Collider")
+      .Constructor<>()
+      .Field("isEnable", &c_Collider::isEnable)
+      .Field("isTrigger", &c_Collider::isTrigger)
+      .Method("fGetTriggerCollisions", &c_Collider::fGetTriggerCollisions);
+  NewComponentUsertype<c_PlaneCollider>(lua, "c_PlaneCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_PlaneCollider::mScale)
+      .Field("mCentre", &c_PlaneCollider::mCentre)
+      .Field("mExtents", &c_PlaneCollider::mExtents);
+  NewComponentUsertype<c_AABBCollider>(lua, "c_AABBCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_AABBCollider::mScale)
+      .Field("mCentre", &c_AABBCollider::mCentre)
+      .Field("mExtents", &c_AABBCollider::mExtents)
+      .Field("mRotationAffect90", &c_AABBCollider::mRotationAffect90);
+  NewComponentUsertype<c_OOBBCollider>(lua, "c_OOBBCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_OOBBCollider::mScale)
+      .Field("mCentre", &c_OOBBCollider::mCentre)
+      .Field("mExtents", &c_OOBBCollider::mExtents);
+  NewComponentUsertype<c_SphereCollider>(lua, "c_SphereCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mRadius", &c_SphereCollider::mRadius)
+      .Field("mCentre", &c_SphereCollider::mCentre);
+  NewComponentUsertype<c_CapsuleCollider>(lua, "c_CapsuleCollider").Base<c_Collider>().Constructor<>();
+
+  lua.SetFunction("Getc_Rigidbody", [](LuaId<uint32_t> id) -> c_Rigidbody* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->rigidbodyManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_PlaneCollider", [](LuaId<uint32_t> id) -> c_PlaneCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->planeColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_AABBCollider", [](LuaId<uint32_t> id) -> c_AABBCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->aabbColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_OOBBCollider", [](LuaId<uint32_t> id) -> c_OOBBCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->oobbColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_SphereCollider", [](LuaId<uint32_t> id) -> c_SphereCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->sphereColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_CapsuleCollider", [](LuaId<uint32_t> id) -> c_CapsuleCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->capsuleColliderManager, id) : nullptr;
+  });
+}
 
 void s_Physics::OnSceneStart() {
   BindComponents();
