@@ -7,6 +7,35 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
+#include "Engine/Graphics/s_Graphics.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+namespace {
+// The game as the graphics system drew it into render target 0, filling the
+// main window. OpenGL keeps the texture's first row at the bottom, so the
+// texture coordinates are flipped.
+void DrawGameView() {
+  if (!g_s_Graphics || g_s_Graphics->targetTextures[0] == 0) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                 ImGuiWindowFlags_NoScrollWithMouse;
+  if (ImGui::Begin("Game View", nullptr, flags)) {
+    const ImTextureID texture =
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(g_s_Graphics->targetTextures[0]));
+    ImGui::Image(texture, ImGui::GetContentRegionAvail(), ImVec2(0.0f, 1.0f), ImVec2(1.0f, 0.0f));
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+}
+}  // namespace
 
 Editor* Editor::GetInstance() {
   static Editor instance;
@@ -33,7 +62,7 @@ void Editor::Init() {
   RefreshEntityList();
 }
 
-void Editor::Update() {}
+void Editor::Update() { DrawGameView(); }
 
 void Editor::Frame() {
   if (!mInitialised || !mBackendsReady) return;
@@ -42,6 +71,11 @@ void Editor::Frame() {
   ImGui::NewFrame();
   Update();
   ImGui::Render();
+  // The editor covers the whole window.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, WindowWidth, WindowHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

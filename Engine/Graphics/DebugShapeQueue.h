@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "Engine/Graphics/Shader.h"
 #include "Engine/Math/Matrix4x4.h"
 
 // One queued wire shape: its colour index (0 white, 1 black, 2 red, 3 blue,
@@ -13,9 +17,11 @@ struct DebugShape {
 };
 
 // The wire shapes queued for the next scene pass, which draws and empties
-// the queue. Plain data: the storage is reused from frame to frame (entries
-// are overwritten, never freed), and only the first `count` entries are this
-// frame's shapes.
+// the queue. The storage is reused from frame to frame (entries are
+// overwritten, never freed), and only the first `count` entries are this
+// frame's shapes. The graphics system gives it the WireMesh program that
+// draws them and the model drawn for each shape key; it deletes the program
+// at shutdown.
 class DebugShapeQueue {
  public:
   static constexpr int32_t kSphere = 3;
@@ -33,6 +39,10 @@ class DebugShapeQueue {
 
   std::vector<DebugShape> entries;
   int32_t count = 0;
+
+  std::unique_ptr<Shader> wireMesh;
+  // Shape key (3 sphere, 4 cube, 5 capsule) -> model file name.
+  std::unordered_map<int, std::string> primitiveModels;
 
  private:
   void Queue(int32_t colourIndex, const Matrix4x4& model, int32_t shapeKey) {

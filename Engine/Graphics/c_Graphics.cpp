@@ -1,9 +1,12 @@
 #include "Engine/Graphics/c_Graphics.h"
 
+#include "Engine/Graphics/ModelLoader.h"
+#include "Engine/Graphics/TextureCache.h"
 #include "Engine/Graphics/s_Graphics.h"
 
 c_Graphics::~c_Graphics() {
   if (mInstanceGroup.mOwner) mInstanceGroup.mOwner->RemoveFromInstanceGroup(this);
+  if (g_s_Graphics) g_s_Graphics->ForgetTransparent(this);
 }
 
 const property::table& c_Graphics::StaticPropertyTable() {
@@ -23,4 +26,49 @@ const property::table& c_Graphics::StaticPropertyTable() {
       Member<&c_Graphics::transparency>("transparency"),
       Member<&c_Graphics::fixCamPos>("fixCamPos"));
   return table;
+}
+
+namespace {
+// A stored texture name as the cache is asked for it.
+std::string TexturePathOf(const std::string& stored) {
+  if (stored.find('/') != std::string::npos || stored.find('\\') != std::string::npos) return stored;
+  return "Assets/Textures/" + stored;
+}
+
+void FillTexture(Texture& texture, int kind, TextureCache& textures) {
+  if (texture.path.empty()) {
+    texture.id = 0;
+    return;
+  }
+  texture.id = textures.Get(TexturePathOf(texture.path), kind).id;
+}
+}  // namespace
+
+void c_Graphics::LoadModel(TextureCache& textures, ModelLoader& loader) {
+  loader.Load(model.directory);
+  for (Material& material : materials) {
+    FillTexture(material.DiffuseTexture, 0, textures);
+    FillTexture(material.NormalTexture, 1, textures);
+    FillTexture(material.SpecularTexture, 2, textures);
+  }
+}
+
+void c_Graphics::ChangeAnimations(uint32_t clip, bool once) {
+  currentAnim = clip;
+  playAnimationOnce = once;
+  isDoneOnce = false;
+  currentAnimationTime = 0.0f;
+  if (playSpeed >= 0.0f || !g_s_Graphics) return;
+  const Model* loaded = g_s_Graphics->FindModel(model.directory);
+  if (!loaded || !loaded->isAnimated) return;
+  const AnimatedModel& animated = static_cast<const AnimatedModel&>(*loaded);
+  if (animated.animations.empty()) return;
+  const Animation& animation = animated.animations.front();
+  double length = animation.duration;
+  if (!animated.clips.empty()) {
+    if (clip >= animated.clips.size()) return;
+    length = static_cast<double>(animated.clips[clip].length);
+  }
+  const float tps = animation.ticksPerSecond != 0.0 ? static_cast<float>(animation.ticksPerSecond) : 25.0f;
+  currentAnimationTime = static_cast<float>(length / static_cast<double>(tps));
 }

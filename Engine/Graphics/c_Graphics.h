@@ -8,7 +8,25 @@
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Vector.h"
 
+class ModelLoader;
+class TextureCache;
+class c_Transform;
 class s_Graphics;
+
+// The owner entity's transform as the passes last found it: its handle in
+// the transform manager and its serial, so that a transform destroyed since
+// (or another one filed under the same id) is never taken for it. A copy of
+// a component starts without one.
+class TransformLink {
+ public:
+  TransformLink() = default;
+  TransformLink(const TransformLink&) {}
+  TransformLink& operator=(const TransformLink&) { return *this; }
+
+  bool mSet = false;
+  BaseHandle mHandle;
+  uint64_t mSerial = 0;
+};
 
 // Where a c_Graphics is filed in the graphics system's render lists (the
 // instance groups): the system and the model name it was filed under, which
@@ -26,7 +44,7 @@ class InstanceGroupSlot {
 };
 
 // Puts a model on an entity, with its own material list, its animation state
-// and its draw flags. (Drawing and animating come with the renderer.)
+// and its draw flags.
 class c_Graphics : public ComponentOf<c_Graphics> {
  public:
   static constexpr ComponentType kComponentType = component_type::Graphics;
@@ -34,13 +52,27 @@ class c_Graphics : public ComponentOf<c_Graphics> {
   c_Graphics() = default;
   c_Graphics(const c_Graphics&) = default;
   c_Graphics& operator=(const c_Graphics&) = default;
-  // Leaves the render list it is filed in.
+  // Leaves the render lists it is in.
   ~c_Graphics() override;
 
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Graphics"; }
+
+  // Loads the model named by model.directory through the loader (which
+  // keeps it), and gives the component's own materials their textures from
+  // the cache: a bare file name is looked for in "Assets/Textures/", a path
+  // with a folder is used as written. Only the texture names (ids) are
+  // filled; the stored paths stay as they are.
+  virtual void LoadModel(TextureCache& textures, ModelLoader& loader);
+  // Starts clip `clip`: currentAnim = clip, playAnimationOnce = once,
+  // isDoneOnce cleared, and the clock at 0, or, when playSpeed is negative,
+  // at the clip's end (its length over the animation's ticks per second, 25
+  // when unset; the whole animation when the model has no clips). A clip
+  // index the model does not have, or a model that is not animated, starts
+  // at 0.
+  void ChangeAnimations(uint32_t clip, bool once);
 
   // An inactive component is neither drawn nor animated.
   bool isActive = true;
@@ -69,5 +101,7 @@ class c_Graphics : public ComponentOf<c_Graphics> {
   float transparency = 1.0f;
   // Stored and saved; not read by the renderer.
   Vector3f fixCamPos{};
+  // Where the passes found the entity's transform (not copied).
+  TransformLink cachedTransform;
   InstanceGroupSlot mInstanceGroup;
 };

@@ -18,6 +18,11 @@ class c_SkyBox : public ComponentOf<c_SkyBox, c_Graphics> {
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_SkyBox"; }
+  // A sky box loads nothing.
+  void LoadModel(TextureCache& textures, ModelLoader& loader) override {
+    (void)textures;
+    (void)loader;
+  }
 
   std::string right = "Assets/Textures/skybox_right_diff.dds";
   std::string left = "Assets/Textures/skybox_left_diff.dds";

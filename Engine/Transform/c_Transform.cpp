@@ -1,5 +1,7 @@
 #include "Engine/Transform/c_Transform.h"
 
+#include "Engine/Graphics/Rotation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,27 +29,9 @@ float WrapAngle(float a) {
   return a;
 }
 
-// The right-handed turn by `degrees` about `axis` (normalised here; a zero
+// The right-handed turn by `degrees` about `axis` (normalised there; a zero
 // axis stays zero), for column vectors.
-Matrix4x4 RotationAbout(float degrees, Vector3f axis) {
-  const float a = degrees * 3.1415927f / 180.0f;
-  axis.Normalize();
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  const float k = 1.0f - c;
-  const float x = axis.x, y = axis.y, z = axis.z;
-  Matrix4x4 m;
-  m(0, 0) = x * x * k + c;
-  m(0, 1) = x * y * k - z * s;
-  m(0, 2) = x * z * k + y * s;
-  m(1, 0) = x * y * k + z * s;
-  m(1, 1) = y * y * k + c;
-  m(1, 2) = y * z * k - x * s;
-  m(2, 0) = x * z * k - y * s;
-  m(2, 1) = y * z * k + x * s;
-  m(2, 2) = z * z * k + c;
-  return m;
-}
+Matrix4x4 RotationAbout(float degrees, Vector3f axis) { return MakeRotation(degrees, axis); }
 
 }  // namespace
 
