@@ -154,12 +154,13 @@ class s_Physics : public SystemBase {
   // over every pair of the brute-force sweep (tests record the sweep with
   // it). Not owned.
   PairTests* mPairTestOverride = nullptr;
-  // The box-box pairs of the sweep are found through a sort along X: only
-  // pairs whose boxes may overlap, and pairs with a trigger, are tested.
-  // Every pair left out would have been found apart without touching
-  // anything, and the others are tested in the brute-force order, so the
-  // results are the same bit for bit. False: the brute-force sweep, kept as
-  // the reference.
+  // The box-box pairs of the sweep, and the sphere-sphere, capsule-capsule
+  // and capsule-sphere pairs, are found through a sort along X: only pairs
+  // whose shapes may overlap, and pairs with a trigger, are tested. Every
+  // pair left out would have been found apart without touching anything,
+  // and the others are tested in the brute-force order, so the results are
+  // the same bit for bit. False: the brute-force sweep, kept as the
+  // reference.
   bool mUseBroadPhase = true;
 
  private:
@@ -168,12 +169,28 @@ class s_Physics : public SystemBase {
   // The box-box pairs (i, j), i < j indices into the AABB list, that the
   // broad phase hands to the sweep, ascending.
   void FindBoxPairs();
+  // The same for the round shapes: sphere pairs (i < j), capsule pairs
+  // (i < j) and capsule-sphere pairs (capsule, sphere), each ascending.
+  void FindRoundPairs();
   std::vector<std::pair<uint32_t, uint32_t>> mBoxPairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mSpherePairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mCapsulePairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mCapsuleSpherePairs;
   struct SweepEntry {
     float lo, hi;
     uint32_t index;
   };
   std::vector<SweepEntry> mSweepEntries;
+  // A round shape in the sweep: its centre, its horizontal reach (the
+  // radius) and vertical reach (radius, plus the half height of a capsule).
+  struct RoundEntry {
+    float lo, hi;
+    uint32_t index;
+    bool capsule;
+    Vector3f centre;
+    float across, up;
+  };
+  std::vector<RoundEntry> mRoundEntries;
 };
 
 extern s_Physics* g_s_Physics;

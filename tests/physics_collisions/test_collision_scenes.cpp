@@ -160,7 +160,9 @@ class MixedScene : public CollisionTest {
         t.capsule()->mRadius = 0.5f * s;
       }
       if (kind == component_type::OOBBCollider) t.transform->mRotation = Vector3f{0, 30.0f * s, 0};
-      if (i % 17 == 0) t.collider->isTrigger = true;
+      if (i % 17 == 0 || i % 23 == 0) t.collider->isTrigger = true;
+      if (i % 19 == 0) t.collider->isEnable = false;
+      if (i % 7 == 0) t.collider->offset = Vector3f{0, 0.3f, 0};
       t.collider->colliderTag = 1 + i % 4;
       if (t.body) {
         t.body->mUseGravity = true;
@@ -184,6 +186,24 @@ class MixedScene : public CollisionTest {
       ExpectAllFinite("frame " + std::to_string(frame));
       if (HasFailure()) break;
     }
+    // The trigger records, by entity name (ids differ between runs).
+    auto name = [this](uint32_t id) {
+      const Entity* e = factory().FindEntity(id);
+      return e ? e->mName : std::string("?");
+    };
+    auto mixText = [&mix](const std::string& text) {
+      for (char c : text) mix(static_cast<float>(c));
+    };
+    auto records = [&](const c_Collider* c) {
+      for (uint32_t id : c->mTriggerIds) mixText(name(id));
+      for (const auto& [id, entered] : c->mTriggerEntered) mixText(name(id) + (entered ? "+" : "-"));
+      const c_Collider* last = c->GetLastExited();
+      mixText(last ? name(last->entityID) : "-");
+    };
+    for (const c_Collider* c : physics().aabbColliderManager.mDenseList) records(c);
+    for (const c_Collider* c : physics().sphereColliderManager.mDenseList) records(c);
+    for (const c_Collider* c : physics().capsuleColliderManager.mDenseList) records(c);
+    for (const c_Collider* c : physics().oobbColliderManager.mDenseList) records(c);
     DestroyAll();
     return hash;
   }
