@@ -180,8 +180,7 @@ BENCHMARK(BM_BulletStepRound)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->ArgName
 // Ray casts. n static colliders of one kind scattered (seeded) through a
 // room of 200 x 20 x 200 units; 1024 rays from random points in random
 // directions, at most 60 units long, cycled. Reported as "krays", thousands
-// of rays per second, which is rays per millisecond. The camera's occlusion
-// cast is benchmarked with the camera functions.
+// of rays per second, which is rays per millisecond.
 
 enum RayKind { kBoxRay, kTagRay, kCapsuleRay, kPlaneRay };
 
