@@ -342,20 +342,3 @@ void s_Graphics::ShadowPass() {
   glViewport(0, 0, kShadowMapSize, kShadowMapSize);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
-
-void s_Graphics::DrawBillboards() {}
-
-void s_Graphics::DrawDebugLines() {}
-
-void s_Graphics::DrawDebugShapes() {
-  // No shapes are drawn yet; the pass ends as the shape draw does: filled
-  // polygons and back faces culled from here on.
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glEnable(GL_CULL_FACE);
-}
-
-void s_Graphics::GuiPass() {}
-
-void s_Graphics::TextPass(int program) { (void)program; }
-
-void s_Graphics::DrawLoadingScreen(const std::vector<c_UI*>& elements) { (void)elements; }

@@ -103,6 +103,15 @@ class s_Physics : public SystemBase {
   void DrawColliderDebugShapes(Entity* entity);
   void DrawColliderDebugShapes(Entity* entity, DebugShapeQueue& queue);
 
+  // The cameras' ray queries (CameraRays.cpp). How far along the ray the
+  // origin must move to clear the boxes that block the view within
+  // maxDistance (0 when none blocks); see-through boxes in the way are faded
+  // until the next call.
+  float CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& direction, float maxDistance);
+  // The largest depth of the origin inside any AABB collider along the
+  // direction (0 when it is inside none).
+  float RayDepthInsideAABBs(const Vector3f& origin, const Vector3f& direction);
+
   ComponentManager<c_PlaneCollider> planeColliderManager;
   ComponentManager<c_AABBCollider> aabbColliderManager;
   ComponentManager<c_OOBBCollider> oobbColliderManager;
