@@ -10,6 +10,7 @@
 #include "Engine/Core/s_Windows.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Graphics/ShaderPrograms.h"
+#include "Engine/UI/s_UI.h"
 #include "tests/interface/interface_fixture.h"
 
 namespace interface_test {
@@ -162,8 +163,10 @@ TEST_F(TextTest, MissingFontFallsBackToTheFirstFont) {
 }
 
 TEST_F(TextTest, WithoutAnyFontNothingIsDrawn) {
-  c_UI* ui = AddText("Hello");
-  ui->fontName = "Assets/Fonts/NoSuchFont.otf";
+  AddText("Hello");
+  // Every element of the scene (the appended interface file's too) names a
+  // font that is not there.
+  for (c_UI* element : g_s_UI->uiManager.mDenseList) element->fontName = "Assets/Fonts/NoSuchFont.otf";
   testing::internal::CaptureStdout();
   const Box box = Find(Draw(), Lit);
   testing::internal::GetCapturedStdout();
