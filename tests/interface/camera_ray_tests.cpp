@@ -7,7 +7,10 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/Core/s_Windows.h"
 #include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Input/s_Input.h"
+#include "Engine/Logic/s_Logic.h"
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/c_Transform.h"
@@ -38,6 +41,7 @@ class CameraRayTest : public graphics_test::EngineTest {
     return g_s_Physics->CameraOcclusionRayCast({0, 0, 0}, {0, 0, -3}, maxDistance);
   }
   static float Transparency(Entity* entity) { return entity->GetComponent<c_Graphics>()->transparency; }
+  static c_AABBCollider* GetBox(Entity* entity) { return entity->GetComponent<c_AABBCollider>(); }
 };
 
 TEST_F(CameraRayTest, OcclusionCastAgainstOneBox) {
@@ -141,6 +145,57 @@ TEST_F(CameraRayTest, AfterARealStepAndAcrossALevelChange) {
   for (c_Graphics* g : graphics().graphicsManager.mDenseList) g->transparency = 0.5f;
   g_s_Physics->CameraOcclusionRayCast({0, 500, 0}, {0, 1, 0}, 10);
   for (c_Graphics* g : graphics().graphicsManager.mDenseList) EXPECT_EQ(g->transparency, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The follow camera asks the physics system when no test puts its own
+// services in place.
+class FollowCameraRayTest : public CameraRayTest {
+ protected:
+  void SetUp() override {
+    CameraRayTest::SetUp();
+    camera = AddCamera(Vector3f{0, 0, 0}, -90, 0, true);
+    player = AddObject(Vector3f{0, 0, 10}, Vector3f{1, 1, 1}, {}, "");
+    player->mName = "Player";
+    StartScene();
+    engine.isPlaying = true;
+    g_s_Logic->mPlayerEntity = player;
+    g_s_Input->mCursorNow = CursorPoint{WindowWidth / 2, WindowHeight / 2};
+  }
+  void TearDown() override {
+    if (g_s_Logic) g_s_Logic->mPlayerEntity = nullptr;
+    CameraRayTest::TearDown();
+  }
+  c_Camera* camera = nullptr;
+  Entity* player = nullptr;
+};
+
+TEST_F(FollowCameraRayTest, WallBetweenCameraAndPlayerPullsTheCameraPastIt) {
+  // Without anything in the way the camera stays 9.24135 behind, 2 up.
+  graphics().UpdateThirdPersonCamera();
+  const float free = camera->Position.z;
+  EXPECT_NEAR(free, 10.0f - 9.24135f, 1e-3f);
+
+  Box("Wall", {0, 1, 5}, {3, 3, 0.5f});
+  graphics().ResetFollowCamera();
+  graphics().UpdateThirdPersonCamera();
+  EXPECT_GT(camera->Position.z, 5.5f);
+  EXPECT_LT(camera->Position.z, 10.0f);
+  EXPECT_EQ(g_s_Physics->RayDepthInsideAABBs(camera->Position, camera->Front), 0.0f);
+}
+
+TEST_F(FollowCameraRayTest, SeeThroughBoxIsFadedAndLeavesTheCameraWhereItIs) {
+  Entity* platform = Box("Platform", {0, 1, 5}, {3, 3, 0.5f});
+  graphics().UpdateThirdPersonCamera();
+  EXPECT_NEAR(camera->Position.z, 10.0f - 9.24135f, 1e-3f);
+  EXPECT_EQ(Transparency(platform), 0.25f);
+  // Once the box is out of the way, the next frame shows it again.
+  GetBox(platform)->mCentre = Vector3f{0, 50, 5};
+  graphics().UpdateThirdPersonCamera();
+  EXPECT_EQ(Transparency(platform), 1.0f);
 }
 
 }  // namespace
