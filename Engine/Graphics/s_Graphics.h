@@ -216,8 +216,8 @@ class s_Graphics : public SystemBase {
   // null when none. With hitPoint, receives origin + entry x direction of
   // the entity picked.
   Entity* PickEntity(const Vector3f& origin, const Vector3f& direction, Vector3f* hitPoint = nullptr);
-  // Gives the follow camera its two ray services and, with a context, the
-  // level loader its loading-screen draw; Shutdown takes the draw back.
+  // With a context, gives the level loader its loading-screen draw (Init);
+  // Shutdown takes it back.
   void ConnectServices();
   void DisconnectServices();
   // Glyphs the last text pass drew.

@@ -205,3 +205,24 @@ TEST_F(GuiTest, LoadingScreenDrawsVisibleElementsWithATransform) {
 
 }  // namespace
 }  // namespace interface_test
+
+namespace interface_test {
+namespace {
+
+TEST_F(GuiTest, LevelLoaderDrawsTheLoadingScreen) {
+  // The shipped default level has seven entities: the seventh read draws
+  // the loading screen, whose icons build their sheet on the way.
+  ASSERT_TRUE(graphics().spriteSheets.empty());
+  Serializer::LoadScene("DefaultLevel.txt", true);
+  auto sheet = graphics().spriteSheets.find(kGreyTexture);
+  ASSERT_NE(sheet, graphics().spriteSheets.end());
+  EXPECT_EQ(sheet->second.cellBuffers.size(), 1u);
+  EXPECT_TRUE(glIsBuffer(sheet->second.cellBuffers[0]));
+  // The frame after it draws as usual.
+  StartScene();
+  Frame();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace interface_test
