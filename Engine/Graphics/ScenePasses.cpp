@@ -362,23 +362,3 @@ void s_Graphics::DrawShadowQuads() {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
 }
-
-// ---- Steps drawn by later work. Each keeps its place in the frame and
-// leaves the state the frame relies on.
-
-void s_Graphics::DrawBillboards() {}
-
-void s_Graphics::DrawDebugLines() {}
-
-void s_Graphics::DrawDebugShapes() {
-  // No shapes are drawn yet; the pass ends as the shape draw does: filled
-  // polygons and back faces culled from here on.
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  glEnable(GL_CULL_FACE);
-}
-
-void s_Graphics::GuiPass() {}
-
-void s_Graphics::TextPass(int program) { (void)program; }
-
-void s_Graphics::DrawLoadingScreen(const std::vector<c_UI*>& elements) { (void)elements; }

@@ -19,6 +19,7 @@
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/c_ShadowStretching.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Physics/s_Physics.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
 
@@ -179,6 +180,7 @@ void s_Graphics::Init() {
   glBindVertexArray(0);
 
   CreateFallbackMaterial();
+  ConnectServices();
 }
 
 uint32_t s_Graphics::CreateRenderTargetTexture() {
@@ -251,6 +253,9 @@ void s_Graphics::OnSceneStart() {
     camera->UpdateCameraVectors();
     camera->UpdateProjection();
   }
+
+  // 2. The interface elements' fonts.
+  BindInterfaceFonts();
 
   // 3. Models and the components' own material textures.
   if (mGlReady) {
@@ -330,6 +335,7 @@ void s_Graphics::OnSceneLoad() {
 }
 
 void s_Graphics::Shutdown() {
+  DisconnectServices();
   ClearInstanceGroups();
   transparentList.clear();
   const bool gl = mGlReady && SDL_GL_GetCurrentContext() != nullptr;
@@ -591,12 +597,16 @@ void s_Graphics::UpdateThirdPersonCamera() {
   if (mHasPreviousTarget) c += p - mPreviousTarget;
   c.y += kFollowHeight;
   const Vector3f toTarget = p - c;
-  const float hit = cameraOcclusionRayCast ? cameraOcclusionRayCast(c, toTarget, toTarget.Length()) : 0.0f;
+  const float hit = cameraOcclusionRayCast ? cameraOcclusionRayCast(c, toTarget, toTarget.Length())
+                    : g_s_Physics            ? g_s_Physics->CameraOcclusionRayCast(c, toTarget, toTarget.Length())
+                                             : 0.0f;
   camera.Position = c;
   if (hit != 0.0f) {
     const float s = 1.1f * hit;
     const Vector3f q = camera.Position + camera.Front * s;
-    const float depth = rayDepthInsideAABBs ? rayDepthInsideAABBs(q, camera.Front * s) : 0.0f;
+    const float depth = rayDepthInsideAABBs ? rayDepthInsideAABBs(q, camera.Front * s)
+                        : g_s_Physics       ? g_s_Physics->RayDepthInsideAABBs(q, camera.Front * s)
+                                            : 0.0f;
     camera.Position = q + camera.Front * depth;
   }
   mPreviousTarget = p;

@@ -134,7 +134,8 @@ class s_Graphics : public SystemBase {
   void ResetFollowCamera() { mHasPreviousTarget = false; }
   // The two ray services of the follow camera: distance to the first
   // occluder between camera and target, and the depth of a point inside
-  // the level's boxes. Empty: both answer 0.
+  // the level's boxes. Empty: the physics system's own queries answer
+  // (0 without a physics system); tests put their own in place.
   std::function<float(const Vector3f& origin, const Vector3f& direction, float length)> cameraOcclusionRayCast;
   std::function<float(const Vector3f& origin, const Vector3f& direction)> rayDepthInsideAABBs;
 
@@ -222,17 +223,57 @@ class s_Graphics : public SystemBase {
   // direction, (0, 0, 1).
   static Vector3f ShadowUpVector(const Vector3f& towardsLight);
 
-  // Steps that draw nothing yet; each keeps its place in the frame and
-  // leaves the state the frame relies on (the debug shapes face culling on).
+  // ---- Interface, billboards, debug drawing and text.
+
+  // Camera-facing sprites of the visible elements without ignoreDepth,
+  // farthest first, inside the scene pass.
   void DrawBillboards();
+  // The navigation-mesh line list, when it is not empty.
   void DrawDebugLines();
+  // Draws and empties the debug-shape queue; leaves polygons filled and
+  // back faces culled.
   void DrawDebugShapes();
+  // Screen sprites of the visible elements with ignoreDepth.
   void GuiPass();
+  // The messages of the elements, with the program of that id.
   void TextPass(int program);
   // Draws the loading-screen elements into the window and presents it.
   void DrawLoadingScreen(const std::vector<c_UI*>& elements);
+  // The loading screen's picture without presenting it.
+  void DrawLoadingScreenElements(const std::vector<c_UI*>& elements);
   // Makes the interface's unit quad once.
   void CreateGuiQuad();
+
+  // ---- Interface, text, debug drawing and picking.
+
+  // Binds the element's sprite: the sheet of its texture (built from the
+  // element when there is none yet), the texture on unit 0 and the cell
+  // buffer of currIndex as attribute 1 (currIndex is reset to 0 when it is
+  // past the sheet's cells). False when the sheet has no cells: nothing is
+  // to be drawn.
+  bool BindSprite(c_UI& element);
+  // Billboard order: a before b when a's point (its entity's position plus
+  // its offset) is farther from the camera.
+  bool SortBillboards(c_UI* a, c_UI* b);
+  // The element's entity's transform, or null (no such entity, or none on
+  // it).
+  static c_Transform* TransformOfElement(const c_UI& element);
+  // Loads the font of every interface element and gives each element the
+  // index of its font (0 when it is not loaded).
+  void BindInterfaceFonts();
+  // Uploads the debug line list into the line buffer (made once).
+  void BuildDebugLineBuffer();
+  // The entity whose transform box (its scale as half extents, those below
+  // 0.8 grown by 1.6) the ray enters first, at a parameter below 10000000;
+  // null when none. With hitPoint, receives origin + entry x direction of
+  // the entity picked.
+  Entity* PickEntity(const Vector3f& origin, const Vector3f& direction, Vector3f* hitPoint = nullptr);
+  // With a context, gives the level loader its loading-screen draw (Init);
+  // Shutdown takes it back.
+  void ConnectServices();
+  void DisconnectServices();
+  // Glyphs the last text pass drew.
+  uint32_t lastTextDraws = 0;
   uint32_t CreateRenderTargetTexture();
   uint32_t CreateRenderTargetFBO(uint32_t texture, uint32_t renderbuffer);
 

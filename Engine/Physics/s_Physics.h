@@ -141,6 +141,15 @@ class s_Physics : public SystemBase {
   // touch (exactly touching counts). False when either is null.
   bool CapsulesOverlap(const c_CapsuleCollider* a, const c_CapsuleCollider* b) const;
 
+  // The cameras' ray queries (CameraRays.cpp). How far along the ray the
+  // origin must move to clear the boxes that block the view within
+  // maxDistance (0 when none blocks); see-through boxes in the way are faded
+  // until the next call.
+  float CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& direction, float maxDistance);
+  // The largest depth of the origin inside any AABB collider along the
+  // direction (0 when it is inside none).
+  float RayDepthInsideAABBs(const Vector3f& origin, const Vector3f& direction);
+
   ComponentManager<c_PlaneCollider> planeColliderManager;
   ComponentManager<c_AABBCollider> aabbColliderManager;
   ComponentManager<c_OOBBCollider> oobbColliderManager;

@@ -252,7 +252,7 @@ TypedFileKind SpriteSheetKind() {
     SpriteSheet sheet;
     const property::table& table = SpriteSheet::StaticPropertyTable();
     for (const PropertyRow& row : rows) table.SetByQualifiedPath(&sheet, row.name, row.value);
-    if (g_s_Graphics) g_s_Graphics->spriteSheets[sheet.spriteSheetTextureName] = sheet;
+    StoreSpriteSheet(sheet);
   };
   kind.collect = [](int, const std::string& key, PropertyRowList& rows) -> const TextfileError* {
     // An unknown key first gets a default sheet.

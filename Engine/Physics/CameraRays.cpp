@@ -1,0 +1,129 @@
+// The two ray queries of the cameras: how far the camera must move towards
+// its target to clear the boxes in the way (fading see-through ones), and
+// how deep a point lies inside the level's boxes.
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "Engine/Core/Engine.h"
+#include "Engine/Core/Entity.h"
+#include "Engine/Graphics/c_Graphics.h"
+#include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Physics/PhysicsMath.h"
+#include "Engine/Physics/RayTests.h"
+#include "Engine/Physics/s_Physics.h"
+#include "Engine/Transform/c_Transform.h"
+
+namespace {
+
+constexpr float kFaded = 0.25f;
+constexpr float kBackOff = 1000.0f;
+
+// The graphics components the last occlusion cast faded, by handle and
+// serial: each is looked up again at the next cast, and one that is gone
+// (destroyed, or its level unloaded) is skipped.
+struct FadedGraphics {
+  BaseHandle handle;
+  uint64_t serial = 0;
+};
+std::vector<FadedGraphics>& FadedList() {
+  static std::vector<FadedGraphics> list;
+  return list;
+}
+
+c_Graphics* Resolve(const FadedGraphics& faded) {
+  if (!g_s_Graphics) return nullptr;
+  c_Graphics* graphics = g_s_Graphics->graphicsManager.Get(faded.handle);
+  return graphics && graphics->mSerial.value == faded.serial ? graphics : nullptr;
+}
+
+// The collider's entity, only when one with exactly its owner id exists.
+Entity* OwnerOf(const c_AABBCollider& collider) {
+  if (!g_Engine) return nullptr;
+  auto it = g_Engine->factory.mEntities.find(collider.entityID);
+  return it == g_Engine->factory.mEntities.end() ? nullptr : &it->second;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// Boxes the camera looks through without a second thought: dialogue and end
+// triggers, and the player's shadow form unless it shows the swimming head.
+bool PassedOver(Entity& entity) {
+  if (entity.mTag == "Dialogue" || entity.mTag == "EndTrigger") return true;
+  if (entity.mTag == "ActualShadow") {
+    c_Graphics* graphics = entity.GetComponent<c_Graphics>();
+    return graphics && graphics->model.directory != "SwimmingHead.fbxmvn";
+  }
+  return false;
+}
+
+bool Inside(const c_AABBCollider& box, const Vector3f& point) {
+  const Vector3f d = point - box.mCentre;
+  const float extents[3] = {box.mExtents.x, box.mExtents.y, box.mExtents.z};
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d.Dot(box.mAxes[static_cast<size_t>(k)])) > extents[k]) return false;
+  }
+  return true;
+}
+
+// The distance from a point inside the box to where the ray leaves it, the
+// box centred on its entity's position (without the collider's offset).
+float DepthInside(const c_AABBCollider& box, Entity& entity, const Vector3f& origin, const Vector3f& direction) {
+  c_Transform* transform = entity.GetComponent<c_Transform>();
+  if (!transform) return 0.0f;
+  const Vector3f back = origin - direction * kBackOff;
+  return RayExitDistance(transform->mTrans, box.mExtents, back, direction, kBackOff) - (origin - back).Length();
+}
+
+}  // namespace
+
+float s_Physics::CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& direction, float maxDistance) {
+  // 1. What the last cast faded is opaque again.
+  for (const FadedGraphics& faded : FadedList()) {
+    if (c_Graphics* graphics = Resolve(faded)) graphics->transparency = 1.0f;
+  }
+  FadedList().clear();
+
+  // 2.-3.
+  const Vector3f d = physics::SafeNormalized(direction);
+  float pull = 0.0f;
+  for (c_AABBCollider* box : aabbColliderManager.mDenseList) {
+    Entity* entity = OwnerOf(*box);
+    if (!entity || PassedOver(*entity)) continue;
+    if (Inside(*box, origin)) {
+      const float depth = DepthInside(*box, *entity, origin, d);
+      if (depth > pull) {
+        pull = depth;
+        continue;
+      }
+    }
+    const RayBoxResult r = RaySlabTest(box->mCentre - box->mExtents, box->mCentre + box->mExtents, origin, d);
+    if (!r.hit) continue;
+    c_Graphics* graphics = entity->GetComponent<c_Graphics>();
+    if (r.tEnter < maxDistance) {
+      const bool blocks = StartsWith(entity->mTag, "Wall") || StartsWith(entity->mTag, "Floor") ||
+                          StartsWith(entity->mTag, "Door") || !graphics;
+      if (blocks) {
+        if (r.tEnter > pull) pull = r.tExit;
+      } else {
+        graphics->transparency = kFaded;
+        FadedList().push_back(FadedGraphics{graphics->id, graphics->mSerial.value});
+      }
+    } else if (graphics) {
+      graphics->transparency = 1.0f;
+    }
+  }
+  return pull;
+}
+
+float s_Physics::RayDepthInsideAABBs(const Vector3f& origin, const Vector3f& direction) {
+  const Vector3f d = physics::SafeNormalized(direction);
+  float result = 0.0f;
+  for (c_AABBCollider* box : aabbColliderManager.mDenseList) {
+    Entity* entity = OwnerOf(*box);
+    if (!entity || PassedOver(*entity)) continue;
+    if (Inside(*box, origin)) result = std::max(result, DepthInside(*box, *entity, origin, d));
+  }
+  return result;
+}
