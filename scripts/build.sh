@@ -12,4 +12,5 @@ else
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
-cmake --build "$dir" -j "$(nproc)"
+# -l keeps several builds on one machine from overloading it.
+cmake --build "$dir" -j "$(nproc)" -- -l "$(nproc)"

@@ -170,6 +170,42 @@ struct AnimationClip {
   bool operator==(const AnimationClip&) const = default;
 };
 
+class c_Graphics;
+
+// Per-node lookups of an animated model, so that the animation walk makes no
+// name lookups: for every node, in the depth-first order of the hierarchy
+// (parent before children, the root first), the first animation's channel
+// for that node and the node's bone index. They point into the model's own
+// data, so a copy of a model starts without them and builds its own.
+class AnimationTables {
+ public:
+  struct Node {
+    const AnimationChannel* channel = nullptr;  // null: the node is not animated
+    int32_t bone = -1;                          // -1: the node is no bone
+  };
+
+  AnimationTables() = default;
+  AnimationTables(const AnimationTables&) {}
+  AnimationTables& operator=(const AnimationTables&) {
+    Clear();
+    return *this;
+  }
+  void Clear() {
+    nodes.clear();
+    built = false;
+  }
+
+  std::vector<Node> nodes;
+  bool built = false;
+  // What the tables were built from, to notice a model changed since.
+  size_t animationCount = 0;
+  size_t channelCount = 0;
+  size_t boneMapCount = 0;
+  size_t boneCount = 0;
+  // The animation frame in which globalInverseTransform was last computed.
+  uint64_t globalInverseFrame = 0;
+};
+
 // A skinned, animated model: node hierarchy, bones, animations and clips.
 class AnimatedModel : public Model {
  public:
@@ -190,6 +226,22 @@ class AnimatedModel : public Model {
   // weights, both with a stride of 32 bytes.
   void Upload() override;
 
+  // Builds animationTables from the hierarchy, the first animation's
+  // channels and the bone map. The loader does it once per model; after
+  // changing any of those in place, call it again.
+  void BuildAnimationTables();
+  // Builds the tables when they are missing or were made for other data.
+  void EnsureAnimationTables();
+
+  // Poses `node` and its descendants at `tick`: local = the node's channel
+  // (T x R x S of its interpolated keys) or its own transform, global =
+  // parent x local, and for a bone b within the component's bones
+  // bones[b] = globalInverseTransform x global x boneOffsets[b]. nodeIndex is
+  // the node's place in the depth-first order (0 for the root) and is
+  // advanced past the subtree. Needs the tables (EnsureAnimationTables).
+  void ReadNodeHierarchy(c_Graphics& graphics, float tick, const ModelNode& node, const Matrix4x4& parent,
+                         bool forward, size_t& nodeIndex);
+
   ModelNode rootNode;
   std::unordered_map<std::string, uint32_t> boneMap;  // bone name -> index
   std::vector<Matrix4x4> boneOffsets;                 // per bone index
@@ -197,4 +249,5 @@ class AnimatedModel : public Model {
   Matrix4x4 globalInverseTransform;
   std::vector<Animation> animations;  // only the first is played
   std::vector<AnimationClip> clips;
+  AnimationTables animationTables;
 };

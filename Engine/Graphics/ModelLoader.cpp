@@ -68,6 +68,8 @@ Model* ModelLoader::Load(const std::string& name) {
     }
     model->materials.push_back(material);
   }
+  // The animation walk's per-node channel and bone tables, once per model.
+  if (model->isAnimated) static_cast<AnimatedModel*>(model)->BuildAnimationTables();
   model->Upload();
   models[name] = model;
   return model;

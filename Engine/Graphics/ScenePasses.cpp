@@ -3,6 +3,7 @@
 // the transparent objects back to front.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Engine/Core/Engine.h"
@@ -170,11 +171,16 @@ void s_Graphics::DrawSubmesh(int program, const Submesh& submesh, uint32_t insta
 
 void s_Graphics::DrawModel(int program, Model& model, const std::vector<Material>& materials,
                            const Matrix4x4& modelMatrix, c_Camera& camera) {
+  DrawModel(program, model, materials, modelMatrix, ViewProjection(camera));
+}
+
+void s_Graphics::DrawModel(int program, Model& model, const std::vector<Material>& materials,
+                           const Matrix4x4& modelMatrix, const Matrix4x4& viewProjection) {
   Shader* shader = Program(program);
   if (!shader || model.vao == 0) return;
   glBindVertexArray(model.vao);
   shader->Use();
-  shader->SetMat4(uniform::MVP, ViewProjection(camera) * modelMatrix);
+  shader->SetMat4(uniform::MVP, viewProjection * modelMatrix);
   shader->SetMat4(uniform::Model, modelMatrix);
   for (const Submesh& submesh : model.submeshes) {
     // An index past the list draws with the built-in material.
@@ -187,7 +193,9 @@ void s_Graphics::DrawModel(int program, Model& model, const std::vector<Material
   glBindVertexArray(0);
 }
 
-void s_Graphics::DrawInstanced(int program, c_Camera& camera) {
+void s_Graphics::DrawInstanced(int program, c_Camera& camera) { DrawInstanced(program, ViewProjection(camera)); }
+
+void s_Graphics::DrawInstanced(int program, const Matrix4x4& viewProjection) {
   Shader* shader = Program(program);
   if (!shader) return;
   shader->Use();
@@ -195,7 +203,6 @@ void s_Graphics::DrawInstanced(int program, c_Camera& camera) {
   shader->SetFloat(uniform::Alpha, 1.0f);
   shader->SetInt(uniform::DrawObject, 1);
   if (instanceModelBuffer == 0) CreateInstanceBuffers();
-  const Matrix4x4 viewProjection = ViewProjection(camera);
 
   for (auto& [name, group] : instanceGroups) {
     if (group.empty() || name.find("fbxanim") != std::string::npos) continue;
@@ -232,7 +239,7 @@ void s_Graphics::DrawInstanced(int program, c_Camera& camera) {
     if (!model || model->isAnimated) continue;
     c_Transform* transform = TransformOf(*graphics);
     if (!transform) continue;
-    DrawModel(kProgramNoShadow, *model, ChooseMaterials(*graphics, *model), transform->mWorldMatrix, camera);
+    DrawModel(kProgramNoShadow, *model, ChooseMaterials(*graphics, *model), transform->mWorldMatrix, viewProjection);
   }
 }
 
@@ -274,12 +281,26 @@ void s_Graphics::DrawInstancedBatch(int program, Model& model, const std::vector
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void s_Graphics::DrawSkinned(int program, c_Camera& camera) {
+void s_Graphics::DrawSkinned(int program, c_Camera& camera) { DrawSkinned(program, ViewProjection(camera)); }
+
+namespace {
+// Identity bone matrices, for a component not posed yet: it is drawn as
+// modelled, not in whatever pose the program last received.
+const Matrix4x4* IdentityBones() {
+  static const std::vector<Matrix4x4> identities(kMaxBones);
+  return identities.data();
+}
+}  // namespace
+
+void s_Graphics::DrawSkinned(int program, const Matrix4x4& viewProjection) {
   const struct {
     int program;
     bool shadowed;
   } passes[2] = {{program, true}, {kProgramNoShadowBones, false}};
-  for (const auto& pass : passes) {
+  // Objects without haveShadow never reach the shadow maps.
+  const int passCount = program == kProgramDepthBones ? 1 : 2;
+  for (int p = 0; p < passCount; ++p) {
+    const auto& pass = passes[p];
     Shader* shader = Program(pass.program);
     if (!shader) continue;
     shader->Use();
@@ -291,17 +312,28 @@ void s_Graphics::DrawSkinned(int program, c_Camera& camera) {
       c_Transform* transform = TransformOf(*graphics);
       if (!transform) continue;
       shader->Use();
+      // All bones in one call, at the program's cached location.
+      const size_t boneCount = std::min(static_cast<const AnimatedModel*>(model)->boneOffsets.size(),
+                                        static_cast<size_t>(kMaxBones));
+      if (graphics->bones.size() < boneCount) shader->SetMat4Array(uniform::Bones, IdentityBones(), boneCount);
       if (!graphics->bones.empty()) shader->SetMat4Array(uniform::Bones, graphics->bones.data(), graphics->bones.size());
-      DrawModel(pass.program, *model, model->materials, transform->mWorldMatrix, camera);
+      DrawModel(pass.program, *model, model->materials, transform->mWorldMatrix, viewProjection);
     }
   }
 }
 
 void s_Graphics::DrawTransparent(int program, c_Camera& camera) {
+  DrawTransparent(program, ViewProjection(camera));
+}
+
+void s_Graphics::DrawTransparent(int program, const Matrix4x4& viewProjection) {
+  const bool intoShadowMap = program == kProgramDepth;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (Shader* shader = Program(program)) shader->Use();
   for (c_Graphics* graphics : transparentList) {
+    // Objects without haveShadow never reach the shadow maps.
+    if (intoShadowMap && !graphics->haveShadow) continue;
     c_Transform* transform = TransformOf(*graphics);
     Model* model = FindModel(graphics->model.directory);
     if (!transform || !model || model->isAnimated) continue;
@@ -311,7 +343,7 @@ void s_Graphics::DrawTransparent(int program, c_Camera& camera) {
     shader->Use();
     shader->SetInt(uniform::DrawObject, graphics->draw ? 1 : 0);
     shader->SetFloat(uniform::Alpha, graphics->transparency);
-    DrawModel(used, *model, ChooseMaterials(*graphics, *model), transform->mWorldMatrix, camera);
+    DrawModel(used, *model, ChooseMaterials(*graphics, *model), transform->mWorldMatrix, viewProjection);
   }
   glDisable(GL_BLEND);
 }
@@ -333,15 +365,6 @@ void s_Graphics::DrawShadowQuads() {
 
 // ---- Steps drawn by later work. Each keeps its place in the frame and
 // leaves the state the frame relies on.
-
-void s_Graphics::UpdateAnimations() {}
-
-void s_Graphics::ShadowPass() {
-  // The cascades are not drawn yet; the pass leaves the viewport at the
-  // map size and the window's framebuffer bound, as the frame expects.
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
 
 void s_Graphics::DrawBillboards() {}
 

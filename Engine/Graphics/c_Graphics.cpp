@@ -1,5 +1,6 @@
 #include "Engine/Graphics/c_Graphics.h"
 
+#include "Engine/Graphics/Animation.h"
 #include "Engine/Graphics/ModelLoader.h"
 #include "Engine/Graphics/TextureCache.h"
 #include "Engine/Graphics/s_Graphics.h"
@@ -63,12 +64,9 @@ void c_Graphics::ChangeAnimations(uint32_t clip, bool once) {
   if (!loaded || !loaded->isAnimated) return;
   const AnimatedModel& animated = static_cast<const AnimatedModel&>(*loaded);
   if (animated.animations.empty()) return;
-  const Animation& animation = animated.animations.front();
-  double length = animation.duration;
-  if (!animated.clips.empty()) {
-    if (clip >= animated.clips.size()) return;
-    length = static_cast<double>(animated.clips[clip].length);
-  }
-  const float tps = animation.ticksPerSecond != 0.0 ? static_cast<float>(animation.ticksPerSecond) : 25.0f;
-  currentAnimationTime = static_cast<float>(length / static_cast<double>(tps));
+  if (!animated.clips.empty() && clip >= animated.clips.size()) return;
+  // The clip's end in seconds, as the animation update measures it.
+  const ClipRange range = AnimationClipRange(animated, clip);
+  const float tps = AnimationTicksPerSecond(animated.animations.front());
+  currentAnimationTime = static_cast<float>(static_cast<double>(range.length) / static_cast<double>(tps));
 }

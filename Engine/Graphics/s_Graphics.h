@@ -43,6 +43,21 @@ struct FrameRecord {
   // set) and their number (always counted).
   std::vector<DrawCall> draws;
   uint32_t drawCalls = 0;
+  // Draw calls of each shadow cascade (included in drawCalls).
+  std::array<uint32_t, 3> shadowDrawCalls{0, 0, 0};
+};
+
+// The light-aligned box fitted around one shadow slice: its axes (R, U and
+// F, F pointing towards the light), its extents along them after widening,
+// its eight corners r R + u U + f F (r outermost, f innermost, smallest value
+// first) and its size.
+struct CascadeBounds {
+  Vector3f right, up, forward;
+  Vector3f lowest, highest;  // (r, u, f) extents
+  std::array<Vector3f, 8> corners{};
+  float width = 0.0f;
+  float height = 0.0f;
+  float depth = 0.0f;
 };
 
 // System 9: draws the picture once per frame, owns the rendering component
@@ -160,19 +175,55 @@ class s_Graphics : public SystemBase {
 
   void ScenePass();
   void SetLightUniforms();
+  // The model draws. Each forms "MVP" from the camera, brought up to date
+  // first, or from the view-projection it is given (the shadow pass gives
+  // its light matrices).
   void DrawModel(int program, Model& model, const std::vector<Material>& materials, const Matrix4x4& modelMatrix,
                  c_Camera& camera);
+  void DrawModel(int program, Model& model, const std::vector<Material>& materials, const Matrix4x4& modelMatrix,
+                 const Matrix4x4& viewProjection);
+  // Opaque static models; the no-shadow part (program 9) is left out when
+  // drawing into the shadow maps (programs 3 and 4).
   void DrawInstanced(int program, c_Camera& camera);
+  void DrawInstanced(int program, const Matrix4x4& viewProjection);
   void DrawInstancedBatch(int program, Model& model, const std::vector<Material>& materials, uint32_t count);
+  // Animated models with haveShadow through the program, then those without
+  // through program 10; into the shadow maps (program 2) only the first.
   void DrawSkinned(int program, c_Camera& camera);
+  void DrawSkinned(int program, const Matrix4x4& viewProjection);
+  // The transparent list, farthest first; those without haveShadow through
+  // program 9, and not at all into the shadow maps (program 3).
   void DrawTransparent(int program, c_Camera& camera);
+  void DrawTransparent(int program, const Matrix4x4& viewProjection);
   void DrawShadowQuads();
-  // Steps that draw nothing yet; each keeps its place in the frame and
-  // leaves the state the frame relies on (the shadow pass the viewport at
-  // the map size and the window's framebuffer bound, the debug shapes face
-  // culling on).
+
+  // ---- Skeletal animation.
+
+  // Advances the clock of every active animated component (by the frame
+  // time while playing and not paused, else not at all) and poses its bones.
   void UpdateAnimations();
+
+  // ---- Shadows.
+
+  // The three cascades: fits each to its slice of the main camera's view
+  // (ComputeCascades), draws the shadow casters into its map, then sends the
+  // cascade ends to the lit programs 0, 5 and 1. Leaves the viewport at the
+  // map size and the window's framebuffer bound.
   void ShadowPass();
+  // cascadeEnds and lightSpaceMatrices from shadowRange, the main camera's
+  // slices and lightDir (no OpenGL needed).
+  void ComputeCascades();
+  // The box around one slice's corners, aligned with lightDir and widened
+  // by 26 towards the light, 7.5 away from it, 6 to either side and 2 up and
+  // down.
+  CascadeBounds ComputeCascadeBounds(const std::vector<Vector3f>& corners) const;
+  // The up vector of the light's view: (0, 1, 0), or, for a light travelling
+  // (nearly) vertically, where that would leave the view without a side
+  // direction, (0, 0, 1).
+  static Vector3f ShadowUpVector(const Vector3f& towardsLight);
+
+  // Steps that draw nothing yet; each keeps its place in the frame and
+  // leaves the state the frame relies on (the debug shapes face culling on).
   void DrawBillboards();
   void DrawDebugLines();
   void DrawDebugShapes();
@@ -288,6 +339,8 @@ class s_Graphics : public SystemBase {
   void ResetBuiltInCamera();
 
   bool mGlReady = false;
+  // Numbers the animation updates (see AnimateGraphics).
+  uint64_t mAnimationFrame = 0;
   // The main camera by handle and serial, resolved at each use.
   bool mHasMainCamera = false;
   BaseHandle mMainCameraHandle;
