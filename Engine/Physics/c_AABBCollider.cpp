@@ -1,5 +1,6 @@
 #include "Engine/Physics/c_AABBCollider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine/Physics/PhysicsMath.h"
@@ -77,14 +78,78 @@ bool c_AABBCollider::CollideAABB(c_AABBCollider& other) {
   return true;
 }
 
+namespace {
+float Clamp(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+
+// The point of the box centre +- e nearest to p.
+Vector3f NearestInBox(const Vector3f& centre, const Vector3f& e, const Vector3f& p) {
+  return Vector3f{Clamp(p.x, centre.x - e.x, centre.x + e.x), Clamp(p.y, centre.y - e.y, centre.y + e.y),
+                  Clamp(p.z, centre.z - e.z, centre.z + e.z)};
+}
+
+// The push (p - q) / |p - q| * (r - |p - q|) of a round shape of radius r
+// whose nearest point to the box is p, out of the box point q; zero when the
+// two coincide.
+Vector3f PushOut(const Vector3f& p, const Vector3f& q, float r) {
+  const Vector3f diff = p - q;
+  return physics::SafeNormalized(diff) * (r - diff.Length());
+}
+}  // namespace
+
 bool c_AABBCollider::CollideSphere(c_SphereCollider& sphere) {
-  (void)sphere;
-  return false;
+  if (!PassesPairGuard(sphere)) return false;
+
+  const Vector3f& s = sphere.mCentre;
+  const Vector3f q = NearestInBox(mCentre, mExtents, s);
+  // Touching counts.
+  if ((s - q).SquaredLength() > sphere.mRadius * sphere.mRadius) return ApartKeepingRecords(sphere);
+  if (!TouchingKeepingRecords(sphere)) return true;
+
+  // The push of the sphere out of the box; a centre inside the box gets
+  // only a small push up.
+  Vector3f push = PushOut(s, q, sphere.mRadius);
+  if (physics::IsZero(push)) push.y = physics::kEpsilon;
+
+  const bool boxDynamic = IsDynamic();
+  const bool sphereDynamic = sphere.IsDynamic();
+  if (boxDynamic) {
+    // Both dynamic: each side takes the whole push, the box with a unit
+    // normal.
+    const Vector3f normal = sphereDynamic ? physics::SafeNormalized(-push) : -push;
+    mRigidbody->AddContact(PositionFrom(mCentre) - push, normal, &sphere, nullptr, Vector3f{});
+  }
+  if (sphereDynamic) {
+    sphere.mRigidbody->AddContact(sphere.PositionFrom(s) + push, push, this, nullptr, Vector3f{});
+  }
+  return true;
 }
 
 bool c_AABBCollider::CollideCapsule(c_CapsuleCollider& capsule) {
-  (void)capsule;
-  return false;
+  if (!PassesPairGuard(capsule)) return false;
+
+  // The point of the capsule's segment nearest the box centre in height,
+  // then the box point nearest to that.
+  const Vector3f& c = capsule.mCentre;
+  const float h = capsule.mHeight;
+  const Vector3f s{c.x, c.y + Clamp(mCentre.y - c.y, -h, h), c.z};
+  const Vector3f q = NearestInBox(mCentre, mExtents, s);
+  if ((s - q).Length() > capsule.mRadius) return ApartKeepingRecords(capsule);
+  if (!TouchingKeepingRecords(capsule)) return true;
+
+  Vector3f push = PushOut(s, q, capsule.mRadius);
+  if (push.y == 0.0f) push.y = physics::kEpsilon;
+
+  const bool boxDynamic = IsDynamic();
+  const bool capsuleDynamic = capsule.IsDynamic();
+  if (boxDynamic) mRigidbody->AddContact(PositionFrom(mCentre) - push, -push, &capsule, nullptr, Vector3f{});
+  if (capsuleDynamic) {
+    // A capsule sees boxes only from above or below: its normal is vertical
+    // (and none at all when the box moves too); the sideways push is in the
+    // position alone.
+    const Vector3f normal = boxDynamic ? Vector3f{} : Vector3f{0.0f, push.y, 0.0f};
+    capsule.mRigidbody->AddContact(capsule.PositionFrom(c) + push, normal, this, nullptr, Vector3f{});
+  }
+  return true;
 }
 
 bool c_AABBCollider::RayHits(const Vector3f& origin, const Vector3f& direction, float maxDistance) const {

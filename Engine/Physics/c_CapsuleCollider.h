@@ -22,8 +22,13 @@ class c_CapsuleCollider : public ComponentOf<c_CapsuleCollider, c_Collider> {
   void Update(CentreFrom from) override;
   using c_Collider::Update;
 
-  // The pair tests with this capsule first. Not built yet: each answers
-  // false and touches nothing.
+  // The pair tests with this capsule first, by closest points on the
+  // vertical segments. Capsule-capsule and capsule-sphere keep the trigger
+  // records; capsule-plane does not. Side contacts are horizontal (none when
+  // the axes coincide), end contacts run between the nearer segment ends.
+  // Against a plane the smaller of a vertical and a full push lifts the
+  // capsule clear, and a segment that passes through the plane always
+  // touches it.
   bool CollideCapsule(c_CapsuleCollider& other);
   bool CollideSphere(c_SphereCollider& sphere);
   bool CollidePlane(c_PlaneCollider& plane);

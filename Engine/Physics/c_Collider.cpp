@@ -34,7 +34,7 @@ c_Collider::c_Collider(const c_Collider& other) : ComponentBase(), mAABB(other.m
 
 c_Collider::~c_Collider() {
   LiveRegistry<c_Collider>::Remove(this);
-  if (mTree) mTree->RemoveObject(this);
+  if (mTree) mTree->ForgetObject(this);
   for (c_Rigidbody* body : LiveRegistry<c_Rigidbody>::All()) {
     if (body->mCollider == this) body->mCollider = nullptr;
   }
@@ -82,6 +82,18 @@ void c_Collider::EndUpdate(CentreFrom from, bool shapeIsFinite) {
 bool c_Collider::PassesPairGuard(const c_Collider& other) const {
   return isEnable && other.isEnable && entityID != other.entityID &&
          (other.colliderTagBit & LayerMaskOf(colliderTagBit)) != 0;
+}
+
+bool c_Collider::ApartKeepingRecords(c_Collider& other) {
+  RemoveTriggerContact(*this, other);
+  MarkTriggerExit(*this, other);
+  return false;
+}
+
+bool c_Collider::TouchingKeepingRecords(c_Collider& other) {
+  AddTriggerContact(*this, other);
+  MarkTriggerEnterStay(*this, other);
+  return !isTrigger && !other.isTrigger;
 }
 
 void c_Collider::AddTriggerContact(c_Collider& a, c_Collider& b) {

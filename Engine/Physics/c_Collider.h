@@ -55,6 +55,8 @@ class c_Collider : public ComponentBase {
 
   // A side with a rigid body that is not kinematic.
   bool IsDynamic() const;
+  // Position of the collider's body for a contact: centre - offset.
+  Vector3f PositionFrom(const Vector3f& centre) const { return centre - offset; }
 
   // Trigger bookkeeping of a tested pair, applied to each side that is a
   // trigger with the other side as "other": AddTriggerContact appends the
@@ -95,7 +97,7 @@ class c_Collider : public ComponentBase {
   c_Rigidbody* mRigidbody = nullptr;
   // The box the physics tree copies.
   AABB mAABB;
-  // The tree holding this collider's leaf (kept by AABBTree).
+  // The tree whose map names this collider's leaf (kept by AABBTree).
   AABBTree* mTree = nullptr;
   // Trigger records: the entity ids overlapping this trigger, in the order
   // their overlaps began; each id -> true in the step its overlap began
@@ -120,8 +122,11 @@ class c_Collider : public ComponentBase {
   // The guard of every pair test: both enabled, different entities, and the
   // other's layer bit in this collider's layer mask.
   bool PassesPairGuard(const c_Collider& other) const;
-  // Position of the collider's body for a contact: centre - offset.
-  Vector3f PositionFrom(const Vector3f& centre) const { return centre - offset; }
+  // The two outcomes of a pair test that keeps trigger records. Apart: the
+  // records forget the pair; answers false. Touching: the records note it;
+  // answers whether contacts follow (neither side is a trigger).
+  bool ApartKeepingRecords(c_Collider& other);
+  bool TouchingKeepingRecords(c_Collider& other);
 
  private:
   friend class LiveRegistry<c_Collider>;

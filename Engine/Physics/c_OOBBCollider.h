@@ -32,9 +32,16 @@ class c_OOBBCollider : public ComponentOf<c_OOBBCollider, c_Collider> {
   void Update(CentreFrom from) override;
   using c_Collider::Update;
 
-  // The OOBB-OOBB pair test. Not built yet: answers false and touches
-  // nothing.
+  // The oriented-box pair test, a separating-axis test over the six face
+  // axes (no cross products). Its box sizes are the two mScale values (not
+  // mExtents) and it measures between the two transforms' positions. The
+  // push is the first least penetration, as a world-axis vector picked by
+  // the index of its box axis; its direction comes from the signs of the
+  // push and of the offset between the boxes (both directions can apply).
+  // Keeps the trigger records; the contacts name no other collider.
   bool CollideOOBB(c_OOBBCollider& other);
+  // Sum over both boxes' axes of |mScale_i * (axis_i . axis)|.
+  static float ProjectedRadius(const Vector3f& axis, const c_OOBBCollider& a, const c_OOBBCollider& b);
 
   Vector3f mScale{1, 1, 1};
   Vector3f mCentre{};

@@ -24,8 +24,9 @@ class c_PlaneCollider : public ComponentOf<c_PlaneCollider, c_Collider> {
   void Update(CentreFrom from) override;
   using c_Collider::Update;
 
-  // The plane-sphere pair test. Not built yet: answers false and touches
-  // nothing.
+  // The plane-sphere pair test against the bounded rectangle: a face contact
+  // when the sphere centre lies over the rectangle, an edge contact when the
+  // nearest point is on its border. Keeps no trigger records.
   bool CollideSphere(c_SphereCollider& sphere);
 
   Vector3f mScale{1, 0, 1};

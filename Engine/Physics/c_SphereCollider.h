@@ -17,8 +17,11 @@ class c_SphereCollider : public ComponentOf<c_SphereCollider, c_Collider> {
   void Update(CentreFrom from) override;
   using c_Collider::Update;
 
-  // The sphere-sphere pair test. Not built yet: answers false and touches
-  // nothing.
+  // The sphere pair test: overlapping when the centres are at most the sum
+  // of the radii apart (touching counts). Each dynamic side is pushed the
+  // whole penetration along the line of centres; two dynamic bodies also
+  // carry each other's body and momentum for the exchange. Keeps the
+  // trigger records.
   bool CollideSphere(c_SphereCollider& other);
 
   float mRadius = 1.0f;

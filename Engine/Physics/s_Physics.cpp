@@ -9,6 +9,8 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Graphics/DebugShapeQueue.h"
 #include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Lua/LuaComponentHandles.h"
+#include "Engine/Lua/LuaState.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Transform/c_Transform.h"
@@ -127,7 +129,80 @@ void s_Physics::Init() {
   CollisionLayerMatrix.Insert(512, 0);
 }
 
-void s_Physics::RegisterLua(LuaState& lua) { (void)lua; }
+// The physics names of scripts. Components are held by handle, resolved at
+// each use (nil once the component is gone); "new" builds an instance the
+// script owns, attached to nothing. The getters look their argument up as
+// the component's instance id in its manager, not as an entity id, and
+// reach the system through its global pointer when they are called.
+void s_Physics::RegisterLua(LuaState& lua) {
+  NewComponentUsertype<c_Rigidbody>(lua, "c_Rigidbody")
+      .Constructor<>()
+      .Method("fResetMovement", &c_Rigidbody::fResetMovement)
+      .Field("mMass", &c_Rigidbody::mMass)
+      .Field("mGravity", &c_Rigidbody::mGravity)
+      .Field("mFriction", &c_Rigidbody::mFriction)
+      .Field("mBounciness", &c_Rigidbody::mBounciness)
+      .Field("mMaxSpeed", &c_Rigidbody::mMaxSpeed)
+      .Field("mSpeedLimit", &c_Rigidbody::mSpeedLimit)
+      .Field("mTotalForce", &c_Rigidbody::mTotalForce)
+      .Field("mVelocity", &c_Rigidbody::mVelocity)
+      .Field("mAcceleration", &c_Rigidbody::mAcceleration)
+      .Field("mRotationalForce", &c_Rigidbody::mRotationalForce)
+      .Field("mRotationalVel", &c_Rigidbody::mRotationalVel)
+      .Field("mFuturePos", &c_Rigidbody::mFuturePos)
+      .Field("mIsKinematic", &c_Rigidbody::mIsKinematic)
+      .Field("mUseGravity", &c_Rigidbody::mUseGravity)
+      .Field("mHasSpeedLimit", &c_Rigidbody::mHasSpeedLimit);
+  NewComponentUsertype<c_Collider>(lua, "c_Collider")
+      .Constructor<>()
+      .Field("isEnable", &c_Collider::isEnable)
+      .Field("isTrigger", &c_Collider::isTrigger)
+      .Method("fGetTriggerCollisions", &c_Collider::fGetTriggerCollisions);
+  NewComponentUsertype<c_PlaneCollider>(lua, "c_PlaneCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_PlaneCollider::mScale)
+      .Field("mCentre", &c_PlaneCollider::mCentre)
+      .Field("mExtents", &c_PlaneCollider::mExtents);
+  NewComponentUsertype<c_AABBCollider>(lua, "c_AABBCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_AABBCollider::mScale)
+      .Field("mCentre", &c_AABBCollider::mCentre)
+      .Field("mExtents", &c_AABBCollider::mExtents)
+      .Field("mRotationAffect90", &c_AABBCollider::mRotationAffect90);
+  NewComponentUsertype<c_OOBBCollider>(lua, "c_OOBBCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mScale", &c_OOBBCollider::mScale)
+      .Field("mCentre", &c_OOBBCollider::mCentre)
+      .Field("mExtents", &c_OOBBCollider::mExtents);
+  NewComponentUsertype<c_SphereCollider>(lua, "c_SphereCollider")
+      .Base<c_Collider>()
+      .Constructor<>()
+      .Field("mRadius", &c_SphereCollider::mRadius)
+      .Field("mCentre", &c_SphereCollider::mCentre);
+  NewComponentUsertype<c_CapsuleCollider>(lua, "c_CapsuleCollider").Base<c_Collider>().Constructor<>();
+
+  lua.SetFunction("Getc_Rigidbody", [](LuaId<uint32_t> id) -> c_Rigidbody* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->rigidbodyManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_PlaneCollider", [](LuaId<uint32_t> id) -> c_PlaneCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->planeColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_AABBCollider", [](LuaId<uint32_t> id) -> c_AABBCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->aabbColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_OOBBCollider", [](LuaId<uint32_t> id) -> c_OOBBCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->oobbColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_SphereCollider", [](LuaId<uint32_t> id) -> c_SphereCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->sphereColliderManager, id) : nullptr;
+  });
+  lua.SetFunction("Getc_CapsuleCollider", [](LuaId<uint32_t> id) -> c_CapsuleCollider* {
+    return g_s_Physics ? FindFiledComponent(g_s_Physics->capsuleColliderManager, id) : nullptr;
+  });
+}
 
 void s_Physics::OnSceneStart() {
   BindComponents();
@@ -218,7 +293,10 @@ void s_Physics::DetectCollisions() {
     SweepPairs(*mPairTestOverride, false);
   } else {
     NarrowPhase tests;
-    if (mUseBroadPhase) FindBoxPairs();
+    if (mUseBroadPhase) {
+      FindBoxPairs();
+      FindRoundPairs();
+    }
     SweepPairs(tests, mUseBroadPhase);
   }
 }
@@ -280,6 +358,84 @@ void s_Physics::FindBoxPairs() {
   mBoxPairs.erase(std::unique(mBoxPairs.begin(), mBoxPairs.end()), mBoxPairs.end());
 }
 
+// As for the boxes, over the spheres and capsules together: a sphere
+// reaches its radius on every axis, a capsule its radius across and its
+// radius plus its half height up and down (sizes taken positive, which only
+// widens the reach). Pairs of two bodiless shapes never meet and are left
+// out here already.
+void s_Physics::FindRoundPairs() {
+  const auto& spheres = sphereColliderManager.mDenseList;
+  const auto& capsules = capsuleColliderManager.mDenseList;
+  mSpherePairs.clear();
+  mCapsulePairs.clear();
+  mCapsuleSpherePairs.clear();
+  mRoundEntries.clear();
+  std::vector<uint32_t> sphereTriggers;
+  std::vector<uint32_t> capsuleTriggers;
+  auto enter = [this](uint32_t index, bool capsule, const Vector3f& centre, float radius, float halfHeight) {
+    const float across = std::fabs(radius);
+    const float up = across + std::fabs(halfHeight);
+    const float reach = Reach(centre.x, across);
+    mRoundEntries.push_back(RoundEntry{centre.x - reach, centre.x + reach, index, capsule, centre, across, up});
+  };
+  for (uint32_t i = 0; i < spheres.size(); ++i) {
+    const c_SphereCollider* s = spheres[i];
+    if (!s->isEnable || s->mLeftOut) continue;
+    if (s->isTrigger) sphereTriggers.push_back(i);
+    enter(i, false, s->mCentre, s->mRadius, 0.0f);
+  }
+  for (uint32_t i = 0; i < capsules.size(); ++i) {
+    const c_CapsuleCollider* c = capsules[i];
+    if (!c->isEnable || c->mLeftOut) continue;
+    if (c->isTrigger) capsuleTriggers.push_back(i);
+    enter(i, true, c->mCentre, c->mRadius, c->mHeight);
+  }
+  std::sort(mRoundEntries.begin(), mRoundEntries.end(), [](const RoundEntry& a, const RoundEntry& b) {
+    if (a.lo != b.lo) return a.lo < b.lo;
+    if (a.capsule != b.capsule) return b.capsule;
+    return a.index < b.index;
+  });
+  auto bodyOf = [&](const RoundEntry& e) -> const c_Rigidbody* {
+    return e.capsule ? capsules[e.index]->mRigidbody : spheres[e.index]->mRigidbody;
+  };
+  for (size_t k = 0; k < mRoundEntries.size(); ++k) {
+    const RoundEntry& a = mRoundEntries[k];
+    const bool aHasBody = bodyOf(a) != nullptr;
+    for (size_t m = k + 1; m < mRoundEntries.size() && mRoundEntries[m].lo <= a.hi; ++m) {
+      const RoundEntry& b = mRoundEntries[m];
+      if (!aHasBody && !bodyOf(b)) continue;
+      if (!MayOverlap(a.centre.y, a.up, b.centre.y, b.up) || !MayOverlap(a.centre.z, a.across, b.centre.z, b.across) ||
+          !MayOverlap(a.centre.x, a.across, b.centre.x, b.across)) {
+        continue;
+      }
+      if (a.capsule && b.capsule) {
+        mCapsulePairs.emplace_back(std::min(a.index, b.index), std::max(a.index, b.index));
+      } else if (!a.capsule && !b.capsule) {
+        mSpherePairs.emplace_back(std::min(a.index, b.index), std::max(a.index, b.index));
+      } else {
+        mCapsuleSpherePairs.emplace_back(a.capsule ? a.index : b.index, a.capsule ? b.index : a.index);
+      }
+    }
+  }
+  // A trigger keeps its records also when the shapes are found apart.
+  for (uint32_t t : sphereTriggers) {
+    for (uint32_t j = 0; j < spheres.size(); ++j) {
+      if (j != t) mSpherePairs.emplace_back(std::min(t, j), std::max(t, j));
+    }
+    for (uint32_t c = 0; c < capsules.size(); ++c) mCapsuleSpherePairs.emplace_back(c, t);
+  }
+  for (uint32_t t : capsuleTriggers) {
+    for (uint32_t j = 0; j < capsules.size(); ++j) {
+      if (j != t) mCapsulePairs.emplace_back(std::min(t, j), std::max(t, j));
+    }
+    for (uint32_t s = 0; s < spheres.size(); ++s) mCapsuleSpherePairs.emplace_back(t, s);
+  }
+  for (auto* pairs : {&mSpherePairs, &mCapsulePairs, &mCapsuleSpherePairs}) {
+    std::sort(pairs->begin(), pairs->end());
+    pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
+  }
+}
+
 // Brute force over the dense lists. The order of the calls fixes the order of
 // each body's contacts and of the trigger events:
 //   every plane against every sphere;
@@ -327,18 +483,39 @@ void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
       if (Meets(oobbs[i], oobbs[j])) tests.OOBBOOBB(*oobbs[i], *oobbs[j]);
     }
   }
+  size_t spherePair = 0;
   for (size_t i = 0; i < spheres.size(); ++i) {
+    if (broadPhase) {
+      for (; spherePair < mSpherePairs.size() && mSpherePairs[spherePair].first == i; ++spherePair) {
+        c_SphereCollider* b = spheres[mSpherePairs[spherePair].second];
+        if (Meets(spheres[i], b)) tests.SphereSphere(*spheres[i], *b);
+      }
+      continue;
+    }
     for (size_t j = i + 1; j < spheres.size(); ++j) {
       if (Meets(spheres[i], spheres[j])) tests.SphereSphere(*spheres[i], *spheres[j]);
     }
   }
+  size_t capsulePair = 0;
+  size_t mixedPair = 0;
   for (size_t i = 0; i < capsules.size(); ++i) {
     c_CapsuleCollider* a = capsules[i];
-    for (size_t j = i + 1; j < capsules.size(); ++j) {
-      if (Meets(a, capsules[j])) tests.CapsuleCapsule(*a, *capsules[j]);
-    }
-    for (c_SphereCollider* sphere : spheres) {
-      if (Meets(a, sphere)) tests.CapsuleSphere(*a, *sphere);
+    if (broadPhase) {
+      for (; capsulePair < mCapsulePairs.size() && mCapsulePairs[capsulePair].first == i; ++capsulePair) {
+        c_CapsuleCollider* b = capsules[mCapsulePairs[capsulePair].second];
+        if (Meets(a, b)) tests.CapsuleCapsule(*a, *b);
+      }
+      for (; mixedPair < mCapsuleSpherePairs.size() && mCapsuleSpherePairs[mixedPair].first == i; ++mixedPair) {
+        c_SphereCollider* sphere = spheres[mCapsuleSpherePairs[mixedPair].second];
+        if (Meets(a, sphere)) tests.CapsuleSphere(*a, *sphere);
+      }
+    } else {
+      for (size_t j = i + 1; j < capsules.size(); ++j) {
+        if (Meets(a, capsules[j])) tests.CapsuleCapsule(*a, *capsules[j]);
+      }
+      for (c_SphereCollider* sphere : spheres) {
+        if (Meets(a, sphere)) tests.CapsuleSphere(*a, *sphere);
+      }
     }
     for (c_PlaneCollider* plane : planes) {
       if (Meets(a, plane)) tests.CapsulePlane(*a, *plane);

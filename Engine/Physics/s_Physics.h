@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,43 @@ class s_Physics : public SystemBase {
   void DrawColliderDebugShapes(Entity* entity);
   void DrawColliderDebugShapes(Entity* entity, DebugShapeQueue& queue);
 
+  // ---- Queries. Each scans one collider list in its manager's order (the
+  // tree is not consulted) and reads the shapes as their last update left
+  // them; owners are looked up by id, and a collider whose owner is gone is
+  // passed over. The directions are normalised first (a zero one stays
+  // zero), except in RayCastNearestPlane.
+
+  // The owner of the box collider whose entry distance along the ray is the
+  // least and below maxDistance (the earlier in the list on a tie); null
+  // when none. A ray starting inside a box does not hit that box. Disabled
+  // colliders and triggers count.
+  Entity* RayCastNearestAABB(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
+  // The same, passing over boxes of entities tagged "Floor" or "Dialogue"
+  // or named "ActualShadow" (they neither answer nor shorten the search).
+  Entity* RayCastNearestAABBIgnoringFloor(const Vector3f& origin, const Vector3f& direction,
+                                          float maxDistance) const;
+  // Whether the ray enters, below maxDistance, a box collider whose owner is
+  // tagged exactly `tag` (the first such box found answers).
+  bool RayHitsTag(const Vector3f& origin, const Vector3f& direction, const std::string& tag,
+                  float maxDistance) const;
+  // The owner of the enabled capsule collider (other than `ignored`) that
+  // the ray meets nearest, below maxDistance; null when none. The ray is
+  // tested against the sphere around the point of the capsule's segment at
+  // the height where the ray comes horizontally as close as the capsule's
+  // surface (a vertical ray: the capsule's centre). A ray starting inside
+  // that sphere meets it at a negative distance, which counts.
+  Entity* RayCastNearestCapsule(const Vector3f& origin, const Vector3f& direction, const c_CapsuleCollider* ignored,
+                                float maxDistance) const;
+  // The owner of the plane collider the ray meets nearest, at a distance in
+  // [0, maxDistance) in units of the direction's length (the direction is
+  // used as given); the hit point must lie on the rectangle (its border
+  // counts). A plane whose centre lies behind the origin is passed over, and
+  // so is every plane the ray runs parallel to, in it or off it.
+  Entity* RayCastNearestPlane(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
+  // Whether two enabled capsules of different entities, on layers that meet,
+  // touch (exactly touching counts). False when either is null.
+  bool CapsulesOverlap(const c_CapsuleCollider* a, const c_CapsuleCollider* b) const;
+
   ComponentManager<c_PlaneCollider> planeColliderManager;
   ComponentManager<c_AABBCollider> aabbColliderManager;
   ComponentManager<c_OOBBCollider> oobbColliderManager;
@@ -116,12 +154,13 @@ class s_Physics : public SystemBase {
   // over every pair of the brute-force sweep (tests record the sweep with
   // it). Not owned.
   PairTests* mPairTestOverride = nullptr;
-  // The box-box pairs of the sweep are found through a sort along X: only
-  // pairs whose boxes may overlap, and pairs with a trigger, are tested.
-  // Every pair left out would have been found apart without touching
-  // anything, and the others are tested in the brute-force order, so the
-  // results are the same bit for bit. False: the brute-force sweep, kept as
-  // the reference.
+  // The box-box pairs of the sweep, and the sphere-sphere, capsule-capsule
+  // and capsule-sphere pairs, are found through a sort along X: only pairs
+  // whose shapes may overlap, and pairs with a trigger, are tested. Every
+  // pair left out would have been found apart without touching anything,
+  // and the others are tested in the brute-force order, so the results are
+  // the same bit for bit. False: the brute-force sweep, kept as the
+  // reference.
   bool mUseBroadPhase = true;
 
  private:
@@ -130,12 +169,28 @@ class s_Physics : public SystemBase {
   // The box-box pairs (i, j), i < j indices into the AABB list, that the
   // broad phase hands to the sweep, ascending.
   void FindBoxPairs();
+  // The same for the round shapes: sphere pairs (i < j), capsule pairs
+  // (i < j) and capsule-sphere pairs (capsule, sphere), each ascending.
+  void FindRoundPairs();
   std::vector<std::pair<uint32_t, uint32_t>> mBoxPairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mSpherePairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mCapsulePairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mCapsuleSpherePairs;
   struct SweepEntry {
     float lo, hi;
     uint32_t index;
   };
   std::vector<SweepEntry> mSweepEntries;
+  // A round shape in the sweep: its centre, its horizontal reach (the
+  // radius) and vertical reach (radius, plus the half height of a capsule).
+  struct RoundEntry {
+    float lo, hi;
+    uint32_t index;
+    bool capsule;
+    Vector3f centre;
+    float across, up;
+  };
+  std::vector<RoundEntry> mRoundEntries;
 };
 
 extern s_Physics* g_s_Physics;
