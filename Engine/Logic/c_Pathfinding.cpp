@@ -99,7 +99,20 @@ NavMesh* c_Pathfinding::Mesh() const {
 }
 
 void c_Pathfinding::RebuildNavMeshForAgent() {
-  // The mesh builds itself once navigation meshes can be built.
+  NavMesh* mesh = Mesh();
+  if (!mesh) return;
+  mesh->graph.ClearTriangles();
+  float r = 0.0f;
+  Entity* owner = g_Engine ? g_Engine->factory.FindEntity(entityID) : nullptr;
+  if (owner) {
+    // A later kind overrides an earlier one.
+    if (auto* box = owner->GetComponent<c_AABBCollider>())
+      r = std::sqrt(box->mExtents.x * box->mExtents.x + box->mExtents.z * box->mExtents.z);
+    if (auto* sphere = owner->GetComponent<c_SphereCollider>()) r = std::fabs(sphere->mRadius);
+    if (auto* capsule = owner->GetComponent<c_CapsuleCollider>()) r = std::fabs(capsule->mRadius);
+  }
+  mesh->offset = Vector3f(r, 0.0f, r);
+  mesh->Build();
 }
 
 std::vector<Vector3f> c_Pathfinding::FindPath() {
@@ -109,8 +122,12 @@ std::vector<Vector3f> c_Pathfinding::FindPath() {
 }
 
 int c_Pathfinding::AStar() {
-  req.path.clear();
-  return PATH_OFF_MESH;
+  NavMesh* mesh = Mesh();
+  if (!mesh) {
+    req.path.clear();
+    return PATH_OFF_MESH;
+  }
+  return AStar(mesh->graph);
 }
 
 void c_Pathfinding::ResetLists() {
