@@ -139,9 +139,10 @@ void c_Pathfinding::ResetLists() {
 
 int c_Pathfinding::AStar(NavMeshGraph& graph) {
   req.path.clear();
-  // Nothing of an earlier search is left in the lists; this only guards
-  // against lists filled from outside.
-  ResetLists();
+  // Every search empties the lists when it ends; entries put there from
+  // outside may name vertices of an earlier build and are dropped unread.
+  openList.clear();
+  closedList.clear();
   const Vector3f start = req.start;
   const Vector3f goal = req.goal;
   if (!Finite(start) || !Finite(goal)) return PATH_OFF_MESH;

@@ -41,6 +41,10 @@ TEST_F(LevelTest, GuardFindsAPathOverMeshVerticesToTheGoal) {
   guard->req.start = kStart;
   EXPECT_EQ(guard->FindPath(), path) << "same build";
   EXPECT_EQ(Walk(*guard, kStart, kGoal), path) << "rebuilt";
+
+  // Within an obstacle's outline there are no triangles.
+  EXPECT_TRUE(Walk(*guard, {2, 1, 2}, kGoal).empty());
+  EXPECT_EQ(guard->req.result, PATH_OFF_MESH);
 }
 
 // A search that fails leaves nothing in the lists; the next rebuild frees
