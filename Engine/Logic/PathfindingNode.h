@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Engine/Logic/LogicStateNode.h"
 #include "Engine/Math/Vector.h"
 
@@ -15,5 +17,10 @@ class PathfindingNode : public LogicStateNode {
   void Update(float dt) override { (void)dt; }
   void OnExit() override {}
 
+  // The waypoints still ahead, as positions: the path a search over the
+  // agent's navigation mesh returned (its last entry the goal). Positions,
+  // not vertices, since the next rebuild of the mesh by any agent frees the
+  // vertices.
+  std::vector<Vector3f> mPath;
   Vector3f goal{};
 };

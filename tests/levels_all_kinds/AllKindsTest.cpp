@@ -291,7 +291,7 @@ TEST_F(AllKinds, ComponentsWithOnlyTheirIdRowsLoadWithTheirDefaults) {
   EXPECT_EQ(shadow->mShadowEntityId, 0);
   EXPECT_TRUE(shadow->mEdge.empty());
   auto* path = static_cast<c_Pathfinding*>(entity->fGetComponent(component_type::Pathfinding));
-  EXPECT_EQ(path->req.mesh, g_s_Logic->mNavMeshes.front());
+  EXPECT_EQ(path->Mesh(), g_s_Logic->mNavMeshes.front());
   auto* logic = entity->GetComponent<c_Logic>();
   EXPECT_EQ(logic->mStateMachine, nullptr);
   EXPECT_EQ(logic->type, 0);

@@ -236,19 +236,18 @@ TEST(Copies, ComponentsThatCopyEveryMember) {
   ui.message[0] = 'Z';  // the strings are independent copies
   EXPECT_EQ(uiCopy.message, "NULLx");
 
-  NavMesh mesh;
   c_Pathfinding path;
   Perturb(path);
-  path.req.mesh = &mesh;
+  path.req.meshID = 5;
   path.req.result = 1;
   path.req.start = Vector3f{1, 1, 1};
   alignas(16) unsigned char storage[64] = {};
   auto* node = reinterpret_cast<NavNode*>(storage);  // only the reference is copied, never followed
   path.openList = {node};
-  path.req.path = {node, node};
+  path.req.path = {Vector3f{2, 0, 2}, Vector3f{3, 0, 3}};
   c_Pathfinding pathCopy(path);
   EXPECT_EQ(Texts(pathCopy), Texts(path));
-  EXPECT_EQ(pathCopy.req.mesh, &mesh);
+  EXPECT_EQ(pathCopy.req.meshID, 5);
   EXPECT_EQ(pathCopy.req.result, 1);
   EXPECT_EQ(pathCopy.req.start, Vector3f(1, 1, 1));
   EXPECT_EQ(pathCopy.openList, path.openList);

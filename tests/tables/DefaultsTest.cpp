@@ -298,7 +298,8 @@ TEST(Defaults, MembersNoTableReaches) {
   EXPECT_TRUE(path.closedList.empty());
   EXPECT_EQ(path.req.start, V(0, 0, 0));
   EXPECT_TRUE(path.req.path.empty());
-  EXPECT_EQ(path.req.mesh, nullptr);  // no logic system, so no mesh
+  EXPECT_EQ(path.req.meshID, -1);  // no logic system, so no mesh
+  EXPECT_EQ(path.Mesh(), nullptr);
   EXPECT_EQ(path.req.result, 2);
   EXPECT_EQ(path.req.heuristic, 3);
   EXPECT_EQ(path.req.weight, 1.0f);

@@ -80,16 +80,20 @@ TEST_F(LogicLists, TemplatesAndMeshesLeftAtDestructionAreFreed) {
 
 TEST_F(LogicLists, PathfindingSearchesTheFirstMeshOfItsTime) {
   c_Pathfinding none;
-  EXPECT_EQ(none.req.mesh, nullptr);
+  EXPECT_EQ(none.Mesh(), nullptr);
   auto* first = new NavMesh();
+  first->ID = 0;
   logic->mNavMeshes.push_back(first);
   c_Pathfinding one;
-  logic->mNavMeshes.push_back(new NavMesh());
+  auto* second = new NavMesh();
+  second->ID = 1;
+  logic->mNavMeshes.push_back(second);
   c_Pathfinding two;
-  EXPECT_EQ(one.req.mesh, first);
-  EXPECT_EQ(two.req.mesh, first);
+  EXPECT_EQ(none.Mesh(), nullptr);
+  EXPECT_EQ(one.Mesh(), first);
+  EXPECT_EQ(two.Mesh(), first);
   c_Pathfinding copy(two);
-  EXPECT_EQ(copy.req.mesh, first);
+  EXPECT_EQ(copy.Mesh(), first);
 }
 
 }  // namespace
