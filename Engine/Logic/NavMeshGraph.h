@@ -19,6 +19,8 @@ int NavLevelKey(float y);
 bool NavLevelKeyDefined(float y);
 
 // A vertex of the mesh and the record the path search works on.
+struct PathRequest;
+
 struct NavNode {
   NavNode() = default;
   explicit NavNode(const Vector3f& p) : position(p) {}
@@ -32,6 +34,11 @@ struct NavNode {
   float f = 0.0f;
   NavNode* parent = nullptr;         // search predecessor
   int state = 2;                     // 2 unvisited, 0 open, 1 closed
+
+  // Sets and returns h: the distance of the given kind (PathHeuristic) from
+  // the vertex to the goal on x and z, times the request's weight. An
+  // unknown kind leaves h as it was. Defined with the search.
+  float Heuristic(float goalX, float goalZ, int kind, const PathRequest& request);
 };
 
 // abs(a.x - b.x) < tolerance and abs(a.z - b.z) < tolerance; y is ignored.

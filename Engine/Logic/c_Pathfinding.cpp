@@ -49,9 +49,9 @@ bool PointInTriangleXZ(const std::vector<NavNode*>& triangle, const Vector3f& po
   return std::fabs(whole - parts) < 0.01;
 }
 
-float Heuristic(NavNode& node, float goalX, float goalZ, int kind, const PathRequest& request) {
-  const float dx = std::fabs(goalX - node.position.x);
-  const float dz = std::fabs(goalZ - node.position.z);
+float NavNode::Heuristic(float goalX, float goalZ, int kind, const PathRequest& request) {
+  const float dx = std::fabs(goalX - position.x);
+  const float dz = std::fabs(goalZ - position.z);
   float value = 0.0f;
   switch (kind) {
     case HEURISTIC_OCTILE: {
@@ -70,10 +70,10 @@ float Heuristic(NavNode& node, float goalX, float goalZ, int kind, const PathReq
       value = std::sqrt(dx * dx + dz * dz);
       break;
     default:
-      return node.h;
+      return h;
   }
-  node.h = value * request.weight;
-  return node.h;
+  h = value * request.weight;
+  return h;
 }
 
 c_Pathfinding::c_Pathfinding() {
@@ -158,7 +158,7 @@ int c_Pathfinding::AStar(NavMeshGraph& graph) {
   // without cost and without parent, as on a freshly built mesh, whatever
   // an earlier search over the same vertices left there.
   for (NavNode* v : startTriangle->vertices) {
-    Heuristic(*v, goal.x, goal.z, req.heuristic, req);
+    v->Heuristic(goal.x, goal.z, req.heuristic, req);
     v->f = v->h;
     v->g = 0.0f;
     v->parent = nullptr;
@@ -222,7 +222,7 @@ int c_Pathfinding::AStar(NavMeshGraph& graph) {
       const float dx = h->position.x - n->position.x;
       const float dz = h->position.z - n->position.z;
       const float tentative = n->g + std::sqrt(dx * dx + dz * dz);
-      Heuristic(*h, goal.x, goal.z, req.heuristic, req);
+      h->Heuristic(goal.x, goal.z, req.heuristic, req);
       const float total = h->h + tentative;
       if (h->state == 2) {
         h->g = tentative;

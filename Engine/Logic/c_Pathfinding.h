@@ -53,10 +53,6 @@ struct PathRequest {
 // very thin triangle. Needs at least three vertices (false otherwise).
 bool PointInTriangleXZ(const std::vector<NavNode*>& triangle, const Vector3f& point);
 
-// Sets and returns the vertex's h: the distance of the given kind from the
-// vertex to the goal on x and z, times the request's weight. An unknown kind
-// leaves h as it was.
-float Heuristic(NavNode& node, float goalX, float goalZ, int kind, const PathRequest& request);
 
 // Lets an entity ask for a path over a navigation mesh.
 class c_Pathfinding : public ComponentOf<c_Pathfinding> {

@@ -66,7 +66,7 @@ TEST(PathHeuristic, KindsAndWeight) {
     v.h = -9.0f;
     PathRequest request;
     request.weight = c.weight;
-    EXPECT_FLOAT_EQ(Heuristic(v, goalX, goalZ, c.kind, request), c.expected) << "kind " << c.kind << " weight " << c.weight;
+    EXPECT_FLOAT_EQ(v.Heuristic(goalX, goalZ, c.kind, request), c.expected) << "kind " << c.kind << " weight " << c.weight;
     EXPECT_FLOAT_EQ(v.h, c.expected) << "stored, kind " << c.kind;
   }
   for (int unknown : {4, -1, 99}) {
@@ -74,11 +74,11 @@ TEST(PathHeuristic, KindsAndWeight) {
     v.h = 1.25f;
     PathRequest request;
     request.weight = 3.0f;
-    EXPECT_EQ(Heuristic(v, goalX, goalZ, unknown, request), 1.25f) << "kind " << unknown;
+    EXPECT_EQ(v.Heuristic(goalX, goalZ, unknown, request), 1.25f) << "kind " << unknown;
     EXPECT_EQ(v.h, 1.25f) << "an unknown kind leaves h, unweighted";
   }
   // The mirror image gives the same value: only distances count.
   NavNode mirrored(Vector3f(7, 0, -6));
   PathRequest request;
-  EXPECT_FLOAT_EQ(Heuristic(mirrored, goalX, goalZ, HEURISTIC_EUCLIDEAN, request), 5.0f);
+  EXPECT_FLOAT_EQ(mirrored.Heuristic(goalX, goalZ, HEURISTIC_EUCLIDEAN, request), 5.0f);
 }
