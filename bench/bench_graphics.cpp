@@ -20,10 +20,10 @@
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
 #include "Platform/GlWindow.h"
+#include "bench/GlBenchEngine.h"
 
 namespace {
 
-constexpr int kWindowSize = 256;
 const char* const kModels[3] = {"cube.fbxmvn", "cube_copy1.fbxmvn", "cube_copy2.fbxmvn"};
 
 // Enters a copy of the loaded cube under another name, with objects of its
@@ -39,23 +39,10 @@ void AddCubeCopy(ModelLoader& loader, const std::string& name) {
   loader.models[name] = copy;
 }
 
-class CubeScene {
+class CubeScene : public GlBenchEngine {
  public:
   CubeScene(int cubes, int models) {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(VELITH_SOURCE_DIR);
-    if (!window.Create("bench", kWindowSize, kWindowSize, 0)) {
-      error = "no OpenGL 4.3 context: " + window.Error();
-      return;
-    }
-    WindowWidth = kWindowSize;
-    WindowHeight = kWindowSize;
-    g_Engine = &engine;
-    engine.mIsApplication = true;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-    started = true;
+    if (!started) return;
     FactoryBase& factory = engine.factory;
     AddCubeCopy(g_s_Graphics->modelLoader, kModels[1]);
     AddCubeCopy(g_s_Graphics->modelLoader, kModels[2]);
@@ -85,25 +72,6 @@ class CubeScene {
     g_s_Transform->Update();
   }
 
-  ~CubeScene() {
-    if (started) {
-      engine.systemManager.OnSceneLoad();
-      engine.factory.ClearAllManagers();
-      engine.factory.Shutdown();
-      engine.systemManager.Shutdown();
-    }
-    window.Destroy();
-    g_Engine = nullptr;
-    WindowWidth = 1024;
-    WindowHeight = 1024;
-    std::filesystem::current_path(previous);
-  }
-
-  Engine engine;
-  GlWindow window;
-  std::string error;
-  bool started = false;
-  std::filesystem::path previous;
 };
 
 void BM_GraphicsFrame(benchmark::State& state) {

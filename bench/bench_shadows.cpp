@@ -22,30 +22,16 @@
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
 #include "Platform/GlWindow.h"
+#include "bench/GlBenchEngine.h"
 
 namespace {
 
-constexpr int kWindowSize = 256;
-
 // An engine with a hidden window, a camera above a square grid of `count`
 // objects showing `model`, and one light.
-class GridScene {
+class GridScene : public GlBenchEngine {
  public:
   GridScene(int count, const std::string& model) {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(VELITH_SOURCE_DIR);
-    if (!window.Create("bench", kWindowSize, kWindowSize, 0)) {
-      error = "no OpenGL 4.3 context: " + window.Error();
-      return;
-    }
-    WindowWidth = kWindowSize;
-    WindowHeight = kWindowSize;
-    g_Engine = &engine;
-    engine.mIsApplication = true;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-    started = true;
+    if (!started) return;
     FactoryBase& factory = engine.factory;
     Entity* eye = factory.CreateEntity();
     auto* camera = static_cast<c_Camera*>(factory.AddComponent(eye, component_type::Camera, true));
@@ -71,25 +57,6 @@ class GridScene {
     g_s_Transform->Update();
   }
 
-  ~GridScene() {
-    if (started) {
-      engine.systemManager.OnSceneLoad();
-      engine.factory.ClearAllManagers();
-      engine.factory.Shutdown();
-      engine.systemManager.Shutdown();
-    }
-    window.Destroy();
-    g_Engine = nullptr;
-    WindowWidth = 1024;
-    WindowHeight = 1024;
-    std::filesystem::current_path(previous);
-  }
-
-  Engine engine;
-  GlWindow window;
-  std::string error;
-  bool started = false;
-  std::filesystem::path previous;
 };
 
 void BM_UpdateAnimations(benchmark::State& state) {

@@ -18,28 +18,14 @@
 #include "Engine/Transform/s_Transform.h"
 #include "Engine/UI/c_UI.h"
 #include "Platform/GlWindow.h"
+#include "bench/GlBenchEngine.h"
 
 namespace {
 
-constexpr int kWindowSize = 256;
-
-class TextScene {
+class TextScene : public GlBenchEngine {
  public:
   explicit TextScene(size_t length) {
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(VELITH_SOURCE_DIR);
-    if (!window.Create("bench", kWindowSize, kWindowSize, 0)) {
-      error = "no OpenGL 4.3 context: " + window.Error();
-      return;
-    }
-    WindowWidth = kWindowSize;
-    WindowHeight = kWindowSize;
-    g_Engine = &engine;
-    engine.mIsApplication = true;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-    started = true;
+    if (!started) return;
     Entity* e = engine.factory.CreateEntity();
     auto* t = static_cast<c_Transform*>(engine.factory.AddComponent(e, component_type::Transform, true));
     t->mTrans = Vector3f{-0.9f, 0.9f, 0};
@@ -54,26 +40,7 @@ class TextScene {
     engine.systemManager.OnSceneStart();
     if (g_s_Graphics->fonts.fonts.empty()) error = "the interface font did not load";
   }
-  ~TextScene() {
-    if (started) {
-      engine.systemManager.OnSceneLoad();
-      engine.factory.ClearAllManagers();
-      engine.factory.Shutdown();
-      engine.systemManager.Shutdown();
-    }
-    window.Destroy();
-    g_Engine = nullptr;
-    WindowWidth = 1024;
-    WindowHeight = 1024;
-    std::filesystem::current_path(previous);
-  }
-
-  Engine engine;
-  GlWindow window;
   c_UI* ui = nullptr;
-  std::string error;
-  bool started = false;
-  std::filesystem::path previous;
 };
 
 void BM_TextPassLongMessage(benchmark::State& state) {
@@ -83,7 +50,7 @@ void BM_TextPassLongMessage(benchmark::State& state) {
     return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, kWindowSize, kWindowSize);
+  glViewport(0, 0, GlBenchEngine::kWindowSize, GlBenchEngine::kWindowSize);
   g_s_Graphics->TextPass(kProgramFont);
   glFinish();
   for (auto _ : state) {
