@@ -15,26 +15,13 @@
 #include "Engine/Logic/NavMesh.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Transform/c_Transform.h"
+#include "tests/components/EngineFixture.h"
 
 namespace navbuild {
 
 enum Parts : unsigned { kGraphics = 1, kCollider = 2, kUI = 4, kBox = kGraphics | kCollider };
 
-class NavMeshBuildTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_Engine = &engine;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-  }
-  void TearDown() override {
-    engine.factory.ClearAllManagers();
-    engine.factory.Shutdown();
-    engine.systemManager.Shutdown();
-    g_Engine = nullptr;
-  }
-
+class NavMeshBuildTest : public test::EngineFixture {
  public:
   // An entity tagged `tag` at `position` whose box has half extents
   // `extents` (its transform's scale is the same, so a floor's top is
@@ -75,8 +62,6 @@ class NavMeshBuildTest : public ::testing::Test {
     for (size_t at = engine.mLogText.find(text); at != std::string::npos; at = engine.mLogText.find(text, at + 1)) ++n;
     return n;
   }
-
-  Engine engine;
 };
 
 inline bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }

@@ -17,27 +17,13 @@
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Transform/c_Transform.h"
+#include "tests/components/EngineFixture.h"
 #include "PathTestUtil.h"
 
 namespace pathtest {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public test::EngineFixture {
  protected:
-  void SetUp() override {
-    g_Engine = &engine;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-  }
-  void TearDown() override {
-    engine.factory.ClearAllManagers();
-    engine.factory.Shutdown();
-    engine.systemManager.Shutdown();
-    g_Engine = nullptr;
-  }
-
-  FactoryBase& factory() { return engine.factory; }
-
   // A mesh whose input points span -12 < x, z < 12 at height 0 (after the
   // build's sort by x, point 1 holds the smaller z and point 3 the larger).
   NavMesh* MakeMesh() {
@@ -90,8 +76,6 @@ class LevelTest : public ::testing::Test {
     p.req.goal = goal;
     return p.FindPath();
   }
-
-  Engine engine;
 };
 
 // The vertex of the graph at exactly this position, or null.
