@@ -10,78 +10,27 @@
 // btDiscreteDynamicsWorld (btDbvtBroadphase), the bodies kept awake as the
 // engine's always are.
 #include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Engine/Core/ComponentManager.h"
-#include "Engine/Core/Engine.h"
-#include "Engine/Physics/s_Physics.h"
-#include "Engine/Transform/c_Transform.h"
+#include "bench/PhysicsBench.h"
 
 namespace {
 
-constexpr float kSpacing = 3.0f;
+using namespace physicsbench;
+
 constexpr float kRadius = 0.5f;
 constexpr float kHalfHeight = 0.5f;
-
-int GridSide(int count) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count)))); }
-
-float GridPosition(int index, int side) {
-  return (static_cast<float>(index) - 0.5f * static_cast<float>(side - 1)) * kSpacing;
-}
-
-class PhysicsEngine {
- public:
-  PhysicsEngine() {
-    g_Engine = &engine;
-    engine.systemManager.CreateSystems(nullptr, engine.factory);
-    engine.systemManager.Init();
-    engine.factory.Init();
-    engine.isPlaying = true;
-    engine.timer.dt = 1.0f / 60.0f;
-  }
-  ~PhysicsEngine() {
-    engine.factory.ClearAllManagers();
-    engine.factory.Shutdown();
-    engine.systemManager.Shutdown();
-    g_Engine = nullptr;
-  }
-  PhysicsEngine(const PhysicsEngine&) = delete;
-  PhysicsEngine& operator=(const PhysicsEngine&) = delete;
-
-  // An entity with a transform at `at` scaled by `scale`, a collider of the
-  // given type and, when `dynamic`, a rigid body under gravity.
-  c_Collider* Add(int colliderType, Vector3f at, Vector3f scale, bool dynamic, const std::string& tag = "") {
-    FactoryBase& factory = engine.factory;
-    Entity* e = factory.CreateEntity();
-    e->mTag = tag;
-    auto* t = static_cast<c_Transform*>(factory.AddComponent(e, component_type::Transform, true));
-    t->mTrans = at;
-    t->mScale = scale;
-    t->Update();
-    auto* collider = static_cast<c_Collider*>(factory.AddComponent(e, colliderType, true));
-    if (dynamic) {
-      auto* body = static_cast<c_Rigidbody*>(factory.AddComponent(e, component_type::Rigidbody, true));
-      body->mUseGravity = true;
-      body->mFuturePos = at;
-    }
-    return collider;
-  }
-
-  Engine engine;
-};
 
 void BM_PhysicsStepRound(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const int side = GridSide(count);
   PhysicsEngine scene;
   g_s_Physics->mUseBroadPhase = state.range(1) != 0;
-  const float floorHalf = 0.5f * static_cast<float>(side) * kSpacing + 2.0f;
+  const float floorHalf = FloorHalf(side);
   scene.Add(component_type::AABBCollider, Vector3f{0, -1, 0}, Vector3f{floorHalf, 1, floorHalf}, false);
   for (int i = 0; i < count; ++i) {
     const float x = GridPosition(i % side, side);
@@ -109,59 +58,24 @@ BENCHMARK(BM_PhysicsStepRound)
     ->ArgNames({"bodies", "broad"})
     ->Unit(benchmark::kMillisecond);
 
-class BulletRoundScene {
+class BulletRoundScene : public BulletWorld {
  public:
-  explicit BulletRoundScene(int count)
-      : dispatcher(&configuration),
-        world(&dispatcher, &broadphase, &solver, &configuration),
-        sphere(kRadius),
-        capsule(kRadius, 2.0f * kHalfHeight) {
-    world.setGravity(btVector3(0, -9.8f, 0));
+  explicit BulletRoundScene(int count) {
     const int side = GridSide(count);
-    const float floorHalf = 0.5f * static_cast<float>(side) * kSpacing + 2.0f;
-    floorShape = std::make_unique<btBoxShape>(btVector3(floorHalf, 1, floorHalf));
-    Add(floorShape.get(), btVector3(0, -1, 0), 0.0f);
+    const float floorHalf = FloorHalf(side);
+    Add(MakeShape<btBoxShape>(btVector3(floorHalf, 1, floorHalf)), btVector3(0, -1, 0), 0.0f);
+    btSphereShape* sphere = MakeShape<btSphereShape>(kRadius);
+    btCapsuleShape* capsule = MakeShape<btCapsuleShape>(kRadius, 2.0f * kHalfHeight);
     for (int i = 0; i < count; ++i) {
       const float x = GridPosition(i % side, side);
       const float z = GridPosition(i / side, side);
       if (i % 2 == 0) {
-        Add(&sphere, btVector3(x, kRadius, z), 1.0f);
+        Add(sphere, btVector3(x, kRadius, z), 1.0f);
       } else {
-        Add(&capsule, btVector3(x, kHalfHeight + kRadius, z), 1.0f);
+        Add(capsule, btVector3(x, kHalfHeight + kRadius, z), 1.0f);
       }
     }
   }
-  ~BulletRoundScene() {
-    for (auto& body : bodies) world.removeRigidBody(body.get());
-  }
-  BulletRoundScene(const BulletRoundScene&) = delete;
-  BulletRoundScene& operator=(const BulletRoundScene&) = delete;
-
-  btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher;
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
-
- private:
-  void Add(btCollisionShape* shape, const btVector3& at, float mass) {
-    btVector3 inertia(0, 0, 0);
-    if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
-    btTransform start;
-    start.setIdentity();
-    start.setOrigin(at);
-    states.push_back(std::make_unique<btDefaultMotionState>(start));
-    btRigidBody::btRigidBodyConstructionInfo info(mass, states.back().get(), shape, inertia);
-    bodies.push_back(std::make_unique<btRigidBody>(info));
-    if (mass != 0.0f) bodies.back()->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(bodies.back().get());
-  }
-
-  btSphereShape sphere;
-  btCapsuleShape capsule;
-  std::unique_ptr<btBoxShape> floorShape;
-  std::vector<std::unique_ptr<btDefaultMotionState>> states;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
 void BM_BulletStepRound(benchmark::State& state) {
