@@ -381,48 +381,31 @@ int Traceback(lua_State* L) {
   return 1;
 }
 
-// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
-int TextOnlyLoad(lua_State* L) {
+// Calls the original loader (upvalue 1) with the caller's arguments, the
+// one at `modeIndex` replaced by "t" and those before it padded with nil;
+// the arguments after the mode are passed on only when given.
+int CallWithTextMode(lua_State* L, int modeIndex) {
   const int count = lua_gettop(L);
   lua_pushvalue(L, lua_upvalueindex(1));
-  if (count >= 1) {
-    lua_pushvalue(L, 1);
-  } else {
-    lua_pushnil(L);
-  }
-  if (count >= 2) {
-    lua_pushvalue(L, 2);
-  } else {
-    lua_pushnil(L);
+  for (int i = 1; i < modeIndex; ++i) {
+    if (count >= i) {
+      lua_pushvalue(L, i);
+    } else {
+      lua_pushnil(L);
+    }
   }
   lua_pushliteral(L, "t");
-  if (count >= 4) {
-    lua_pushvalue(L, 4);
-    lua_call(L, 4, LUA_MULTRET);
-  } else {
-    lua_call(L, 3, LUA_MULTRET);
-  }
+  int arguments = modeIndex;
+  for (int i = modeIndex + 1; i <= count; ++i, ++arguments) lua_pushvalue(L, i);
+  lua_call(L, arguments, LUA_MULTRET);
   return lua_gettop(L) - count;
 }
 
+// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
+int TextOnlyLoad(lua_State* L) { return CallWithTextMode(L, 3); }
+
 // loadfile([filename [, mode [, env]]]) with the mode forced to text.
-int TextOnlyLoadfile(lua_State* L) {
-  const int count = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  if (count >= 1) {
-    lua_pushvalue(L, 1);
-  } else {
-    lua_pushnil(L);
-  }
-  lua_pushliteral(L, "t");
-  if (count >= 3) {
-    lua_pushvalue(L, 3);
-    lua_call(L, 3, LUA_MULTRET);
-  } else {
-    lua_call(L, 2, LUA_MULTRET);
-  }
-  return lua_gettop(L) - count;
-}
+int TextOnlyLoadfile(lua_State* L) { return CallWithTextMode(L, 2); }
 
 int DofileContinuation(lua_State* L, int status, lua_KContext context) {
   (void)status;
