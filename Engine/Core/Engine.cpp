@@ -16,6 +16,14 @@ void FrameTimer::CountFixedSteps() {
 
 Engine::Engine() { systemManager.mEngine = this; }
 
+void LogToEngine(const char* format, ...) {
+  if (!g_Engine) return;
+  va_list args;
+  va_start(args, format);
+  g_Engine->AddLogV(format, args);
+  va_end(args);
+}
+
 void Engine::AddLog(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -61,3 +61,7 @@ class Engine {
 };
 
 extern Engine* g_Engine;
+
+// g_Engine->AddLog when there is an engine; nothing otherwise (tools and
+// tests that run without one).
+void LogToEngine(const char* format, ...) __attribute__((format(printf, 1, 2)));

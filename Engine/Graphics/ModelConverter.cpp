@@ -1,6 +1,5 @@
 #include "Engine/Graphics/ModelConverter.h"
 
-#include <cstdarg>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -42,15 +41,6 @@ constexpr const char* kDefaultSpecular = "Default_spec.dds";
 constexpr const char* kDefaultNormal = "Default_norm.dds";
 constexpr const char* kTextureFolder = "Assets/Textures";
 
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...) {
-  if (!g_Engine) return;
-  va_list args;
-  va_start(args, format);
-  g_Engine->AddLogV(format, args);
-  va_end(args);
-}
-
 bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string ToString(const aiString& s) { return std::string(s.data, s.length); }
@@ -78,7 +68,7 @@ class NameBook {
     std::string token = TokenName(original);
     auto [it, inserted] = mOriginals.emplace(token, original);
     if (!inserted && it->second != original && mReported.insert(original).second) {
-      Log("Model converter: %s: the %s names \"%s\" and \"%s\" are both written as \"%s\"\n", mSource.c_str(),
+      LogToEngine("Model converter: %s: the %s names \"%s\" and \"%s\" are both written as \"%s\"\n", mSource.c_str(),
           mKind.c_str(), it->second.c_str(), original.c_str(), token.c_str());
     }
     return token;
@@ -218,12 +208,12 @@ void ReadBones(Reading& r, uint32_t meshIndex, const aiMesh& mesh) {
     }
   }
   if (!overfull.empty()) {
-    Log("Model converter: %s: %zu vertices of mesh %u (%s) have more than four bone weights; the four largest "
+    LogToEngine("Model converter: %s: %zu vertices of mesh %u (%s) have more than four bone weights; the four largest "
         "are kept\n",
         r.source.c_str(), overfull.size(), meshIndex, mesh.mName.C_Str());
   }
   if (strayWeights > 0) {
-    Log("Model converter: %s: %u bone weights of mesh %u (%s) name vertices the mesh does not have; skipped\n",
+    LogToEngine("Model converter: %s: %u bone weights of mesh %u (%s) name vertices the mesh does not have; skipped\n",
         r.source.c_str(), strayWeights, meshIndex, mesh.mName.C_Str());
   }
 }
@@ -264,11 +254,11 @@ uint32_t ReadVertices(Reading& r, uint32_t meshIndex, const aiMesh& mesh) {
     ++kept;
   }
   if (notTriangles > 0) {
-    Log("Model converter: %s: skipped %u faces of mesh %u (%s) that are not triangles (points or lines)\n",
+    LogToEngine("Model converter: %s: skipped %u faces of mesh %u (%s) that are not triangles (points or lines)\n",
         r.source.c_str(), notTriangles, meshIndex, mesh.mName.C_Str());
   }
   if (outOfRange > 0) {
-    Log("Model converter: %s: skipped %u faces of mesh %u (%s) that name vertices the mesh does not have\n",
+    LogToEngine("Model converter: %s: skipped %u faces of mesh %u (%s) that name vertices the mesh does not have\n",
         r.source.c_str(), outOfRange, meshIndex, mesh.mName.C_Str());
   }
   return kept;
@@ -374,7 +364,7 @@ std::vector<MaterialTextureNames> MaterialLines(const std::vector<Texture>& name
     if (present.count(t.path) == 0) return fallback;
     for (char c : t.path) {
       if (IsWhiteSpace(c)) {
-        Log("Model converter: %s: the texture name \"%s\" holds white space, which the model file cannot carry; "
+        LogToEngine("Model converter: %s: the texture name \"%s\" holds white space, which the model file cannot carry; "
             "written as %s\n",
             path.c_str(), t.path.c_str(), fallback);
         return fallback;
@@ -446,7 +436,7 @@ void ModelConverter::Import(bool animated, std::string& message, bool& success) 
     ReleaseScene();
     message = "Error::ASSIMP::" + description;
     success = false;
-    Log("Model converter: %s\n", message.c_str());
+    LogToEngine("Model converter: %s\n", message.c_str());
     return;
   }
   if (animated) {
@@ -487,7 +477,7 @@ void ModelConverter::ConvertAnimated(const aiScene& scene) {
   ReadMeshes(r, scene);
   animatedModel.animations = ReadAnimations(scene, source);
   if (animatedModel.boneCount > static_cast<uint32_t>(kMaxBones)) {
-    Log("Model converter: %s has %u bones, but the skinned shaders hold %d bone matrices: vertices weighted to "
+    LogToEngine("Model converter: %s has %u bones, but the skinned shaders hold %d bone matrices: vertices weighted to "
         "bones %d and above will not move with them\n",
         source.c_str(), animatedModel.boneCount, kMaxBones, kMaxBones);
   }
@@ -512,7 +502,7 @@ bool ModelConverter::Write(const Model& model, const std::vector<Texture>& names
                               : EncodeModelFileText(model, lines, readable, bytes, error);
   if (!encoded || !SaveModelFile(path, bytes, error)) {
     message = "Error::WRITE::" + path + ": " + error;
-    Log("Model converter: %s\n", message.c_str());
+    LogToEngine("Model converter: %s\n", message.c_str());
     return false;
   }
   message = "Success! Wrote " + path;
@@ -523,7 +513,7 @@ bool ModelConverter::WriteStatic(bool binary, bool readable, std::string& messag
   const std::string path = StaticOutputPath(binary);
   if (!mStaticReady) {
     message = "Error::WRITE::" + path + ": no static model was imported successfully; nothing written";
-    Log("Model converter: %s\n", message.c_str());
+    LogToEngine("Model converter: %s\n", message.c_str());
     return false;
   }
   return Write(staticModel, mStaticTextures, binary, readable, path, message);
@@ -534,7 +524,7 @@ bool ModelConverter::WriteAnimated(bool binary, bool readable, std::vector<Anima
   const std::string path = AnimatedOutputPath(binary);
   if (!mAnimatedReady) {
     message = "Error::WRITE::" + path + ": no animated model was imported successfully; nothing written";
-    Log("Model converter: %s\n", message.c_str());
+    LogToEngine("Model converter: %s\n", message.c_str());
     return false;
   }
   for (size_t i = 0; i < clips.size(); ++i) {
@@ -542,7 +532,7 @@ bool ModelConverter::WriteAnimated(bool binary, bool readable, std::vector<Anima
       message = "Error::WRITE::" + path + ": clip " + std::to_string(i) + " ends at " +
                 std::to_string(clips[i].end) + ", before its start " + std::to_string(clips[i].start) +
                 "; nothing written";
-      Log("Model converter: %s\n", message.c_str());
+      LogToEngine("Model converter: %s\n", message.c_str());
       return false;
     }
   }

@@ -1,7 +1,6 @@
 // Archetype files: an entity saved on its own with the entities hanging under
 // its transform, read back either as detached records (for the editor to
 // show and edit) or straight into the scene (to place a copy).
-#include <cstdarg>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,15 +20,6 @@ namespace {
 
 constexpr const char* kArchetypeFolder = "Assets/Serialization/Archetypes/";
 constexpr const char* kExtension = ".arcmvn";
-
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...) {
-  if (!g_Engine) return;
-  va_list args;
-  va_start(args, format);
-  g_Engine->AddLogV(format, args);
-  va_end(args);
-}
 
 const char* MessageOf(const TextfileError* e) { return e && e->mMessage ? e->mMessage : "failed"; }
 
@@ -84,11 +74,11 @@ void LinkChild(Entity& root, ArchetypeRecord* rootRecord, Entity& child, const s
   c_Transform* childTransform = child.GetComponent<c_Transform>();
   c_Transform* rootTransform = root.GetComponent<c_Transform>();
   if (!childTransform) {
-    Log("%s: child %s has no c_Transform; kept without a parent link\n", path.c_str(), Describe(child).c_str());
+    LogToEngine("%s: child %s has no c_Transform; kept without a parent link\n", path.c_str(), Describe(child).c_str());
     return;
   }
   if (!rootTransform) {
-    Log("%s: child %s kept without a parent link: the root has no c_Transform\n", path.c_str(),
+    LogToEngine("%s: child %s kept without a parent link: the root has no c_Transform\n", path.c_str(),
         Describe(child).c_str());
     return;
   }
@@ -100,12 +90,12 @@ const TextfileError* ReadArchetype(Entity*& slot, bool intoScene, const std::str
   if (!g_Engine) return &err::kOpenForReading;
   std::string path;
   if (!Serializer::MakeFilePath(kArchetypeFolder, fileName, path)) {
-    Log("Refused the archetype name \"%s\": it is absolute or leads out of its folder\n", fileName.c_str());
+    LogToEngine("Refused the archetype name \"%s\": it is absolute or leads out of its folder\n", fileName.c_str());
     return &err::kOpenForReading;
   }
   stream file;
   if (const TextfileError* e = file.Open(true, path.c_str(), 0)) {
-    Log("Could not open the archetype %s: %s\n", path.c_str(), MessageOf(e));
+    LogToEngine("Could not open the archetype %s: %s\n", path.c_str(), MessageOf(e));
     return e;
   }
 
@@ -123,14 +113,14 @@ const TextfileError* ReadArchetype(Entity*& slot, bool intoScene, const std::str
         root = entity;
         if (!intoScene) rootRecord = static_cast<ArchetypeRecord*>(entity);
         if (!root->GetComponent<c_Transform>()) {
-          Log("%s: the root %s has no c_Transform\n", path.c_str(), Describe(*root).c_str());
+          LogToEngine("%s: the root %s has no c_Transform\n", path.c_str(), Describe(*root).c_str());
         }
         continue;
       }
       LinkChild(*root, rootRecord, *entity, path);
     }
     if (error) {
-      Log("Stopped reading %s: %s\n", path.c_str(), MessageOf(error));
+      LogToEngine("Stopped reading %s: %s\n", path.c_str(), MessageOf(error));
       break;
     }
   }
@@ -155,14 +145,14 @@ const TextfileError* WriteArchetype(Entity& root, bool intoScene) {
   if (!g_Engine) return &err::kOpenForWriting;
   ArchetypeRecord* record = intoScene ? nullptr : ArchetypeRecord::Find(&root);
   if (!intoScene && !record) {
-    Log("Archetype of %s not saved: it is not an archetype record\n", Describe(root).c_str());
+    LogToEngine("Archetype of %s not saved: it is not an archetype record\n", Describe(root).c_str());
     return &err::kOpenForWriting;
   }
   const std::string fileName =
       intoScene || record->mArchetypeName == " " ? root.mName + kExtension : record->mArchetypeName;
   std::string path;
   if (!Serializer::MakeFilePath(kArchetypeFolder, fileName, path)) {
-    Log("Refused the archetype name \"%s\": it is absolute or leads out of its folder\n", fileName.c_str());
+    LogToEngine("Refused the archetype name \"%s\": it is absolute or leads out of its folder\n", fileName.c_str());
     return &err::kOpenForWriting;
   }
 
@@ -175,7 +165,7 @@ const TextfileError* WriteArchetype(Entity& root, bool intoScene) {
         if (!childTransform) continue;
         Entity* child = SceneEntityOf(g_Engine->factory, *childTransform);
         if (!child) {
-          Log("%s: a child transform of %s names entity %u, which does not hold it; the child is not saved\n",
+          LogToEngine("%s: a child transform of %s names entity %u, which does not hold it; the child is not saved\n",
               path.c_str(), Describe(root).c_str(), childTransform->entityID);
           continue;
         }
@@ -187,7 +177,7 @@ const TextfileError* WriteArchetype(Entity& root, bool intoScene) {
       }
     }
   } else if (record && !record->mChildEntities.empty()) {
-    Log("%s: the root %s has no c_Transform; it is saved without its %zu children\n", path.c_str(),
+    LogToEngine("%s: the root %s has no c_Transform; it is saved without its %zu children\n", path.c_str(),
         Describe(root).c_str(), record->mChildEntities.size());
   }
 
@@ -206,7 +196,7 @@ const TextfileError* WriteArchetype(Entity& root, bool intoScene) {
     const TextfileError* closed = file.Close();
     if (!e) e = closed;
   }
-  if (e) Log("Failed to save the archetype %s: %s\n", path.c_str(), MessageOf(e));
+  if (e) LogToEngine("Failed to save the archetype %s: %s\n", path.c_str(), MessageOf(e));
   return e;
 }
 

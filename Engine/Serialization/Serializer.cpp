@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -35,15 +34,6 @@ constexpr std::string_view kInstanceIdSuffix = "/ComponentBase/id/instance_id";
 // variables.
 constexpr std::string_view kLuaHandleRows[] = {
     "ComponentBase/id/instance_id", "ComponentBase/id/type_id", "ComponentBase/id/type_id_is_set"};
-
-void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Log(const char* format, ...) {
-  if (!g_Engine) return;
-  va_list args;
-  va_start(args, format);
-  g_Engine->AddLogV(format, args);
-  va_end(args);
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -183,11 +173,11 @@ long long SteadyNow() {
 }
 
 void LogRefusedName(const std::string& name) {
-  Log("Refused the file name \"%s\": it is absolute or leads out of its folder\n", name.c_str());
+  LogToEngine("Refused the file name \"%s\": it is absolute or leads out of its folder\n", name.c_str());
 }
 
 void LogFileError(const char* what, const std::string& path, const TextfileError* e) {
-  Log("%s %s: %s\n", what, path.c_str(), e && e->mMessage ? e->mMessage : "failed");
+  LogToEngine("%s %s: %s\n", what, path.c_str(), e && e->mMessage ? e->mMessage : "failed");
 }
 
 // Reads every entity of an open level stream into the factory until the end
@@ -467,14 +457,14 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
                                    const std::string& owner) {
   for (const auto& [name, value] : variables) {
     if (name.empty() || name.find('/') != std::string::npos) {
-      Log("%s: script variable \"%s%s\" left out of the save: its name is empty or holds \"/\"\n", owner.c_str(),
+      LogToEngine("%s: script variable \"%s%s\" left out of the save: its name is empty or holds \"/\"\n", owner.c_str(),
           prefix.c_str(), name.c_str());
       continue;
     }
     // A control character (a line end, a zero byte) would not read back as
     // the same name.
     if (HoldsControlCharacter(name)) {
-      Log("%s: script variable under \"%s\" left out of the save: its name holds a control character\n",
+      LogToEngine("%s: script variable under \"%s\" left out of the save: its name holds a control character\n",
           owner.c_str(), prefix.c_str());
       continue;
     }
@@ -487,7 +477,7 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
                        std::holds_alternative<std::string>(value);
     if (!saved) continue;  // script numbers arrive as double; vectors are not saved
     if (IsReservedLuaRow(rowName)) {
-      Log("%s: script variable \"%s\" left out of the save: the row name is reserved\n", owner.c_str(),
+      LogToEngine("%s: script variable \"%s\" left out of the save: the row name is reserved\n", owner.c_str(),
           rowName.c_str());
       continue;
     }
@@ -500,7 +490,7 @@ void Serializer::WriteLuaVariables(PropertyRowList& rows, const ScriptVariables&
       // as "\n": left out rather than brought back changed.
       const std::string& text = std::get<std::string>(value);
       if (text.find('\0') != std::string::npos || text.find("\r\n") != std::string::npos) {
-        Log("%s: script variable \"%s\" left out of the save: its text holds a zero byte or \"\\r\\n\"\n",
+        LogToEngine("%s: script variable \"%s\" left out of the save: its text holds a zero byte or \"\\r\\n\"\n",
             owner.c_str(), rowName.c_str());
         continue;
       }
@@ -581,7 +571,7 @@ const TextfileError* Serializer::WriteEntity(stream& file, Entity& entity) {
   }
 
   DropRowsWithQuotes(rows, [&](const PropertyRow& row) {
-    Log("%s: row \"%s\" left out of the save: its text holds a double quote\n", ownerText.c_str(),
+    LogToEngine("%s: row \"%s\" left out of the save: its text holds a double quote\n", ownerText.c_str(),
         row.name.c_str());
   });
   DeclareUserTypes(file);
@@ -604,7 +594,7 @@ const TextfileError* Serializer::ReadEntity(stream& file, Entity*& entity, Entit
   int scriptRowsWithoutScript = 0;
 
   auto wrongKind = [&](const PropertyRow& row, const char* expected) {
-    Log("%s: row \"%s\" holds %s where %s belongs; skipped\n", fileName.c_str(), row.name.c_str(),
+    LogToEngine("%s: row \"%s\" holds %s where %s belongs; skipped\n", fileName.c_str(), row.name.c_str(),
         KindName(row.value), expected);
   };
 
@@ -686,7 +676,7 @@ const TextfileError* Serializer::ReadEntity(stream& file, Entity*& entity, Entit
       }
       ComponentBase* made = target.NewComponent(std::string(className));
       if (!made) {
-        Log("%s: no component class matches \"%.*s\"; its rows are skipped\n", fileName.c_str(),
+        LogToEngine("%s: no component class matches \"%.*s\"; its rows are skipped\n", fileName.c_str(),
             static_cast<int>(className.size()), className.data());
         continue;
       }
@@ -746,10 +736,10 @@ const TextfileError* Serializer::ReadEntity(stream& file, Entity*& entity, Entit
   }
 
   if (rowsBeforeEntity) {
-    Log("%s: %d rows before a record's \"EntityID\" row dropped\n", fileName.c_str(), rowsBeforeEntity);
+    LogToEngine("%s: %d rows before a record's \"EntityID\" row dropped\n", fileName.c_str(), rowsBeforeEntity);
   }
   if (scriptRowsWithoutScript) {
-    Log("%s: %d script rows outside a c_Lua component dropped\n", fileName.c_str(), scriptRowsWithoutScript);
+    LogToEngine("%s: %d script rows outside a c_Lua component dropped\n", fileName.c_str(), scriptRowsWithoutScript);
   }
   return readError;
 }
@@ -834,7 +824,7 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
     drawList.push_back(icon);
   }
   if (screenOpened && (!icon2 || !icon)) {
-    Log("LoadingScreen.txt lacks %s with a c_UI; the loading screen shows without it\n",
+    LogToEngine("LoadingScreen.txt lacks %s with a c_UI; the loading screen shows without it\n",
         !icon2 && !icon ? "\"UILoadingIcon2\" and \"UILoadingIcon\""
                         : (!icon2 ? "\"UILoadingIcon2\"" : "\"UILoadingIcon\""));
   }
@@ -906,7 +896,7 @@ const TextfileError* Serializer::SerializeTypedFile(const std::string& fileName,
     return e;
   }
   DropRowsWithQuotes(rows, [&](const PropertyRow& row) {
-    Log("%s: row \"%s\" left out of the save: its text holds a double quote\n", path.c_str(), row.name.c_str());
+    LogToEngine("%s: row \"%s\" left out of the save: its text holds a double quote\n", path.c_str(), row.name.c_str());
   });
   const TextfileError* e = file.Open(false, path.c_str(), stream::kFloatsAsText);
   if (!e) {
