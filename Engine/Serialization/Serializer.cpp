@@ -16,6 +16,7 @@
 #include "Engine/Lua/c_Lua.h"
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/UI/c_UI.h"
+#include "Platform/FileSystem.h"
 
 namespace err = xcore::textfile::err;
 using xcore::textfile::stream;
@@ -947,17 +948,8 @@ void Serializer::ChangeScene(const std::string& scene, bool play) {
 // ---- Files -------------------------------------------------------------------------------
 
 bool Serializer::MakeFilePath(std::string_view folder, std::string_view name, std::string& path) {
-  std::string relative(name);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  if (!relative.empty() && relative.front() == '/') return false;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = relative.find('/', start);
-    const std::string_view segment = std::string_view(relative).substr(start, end - start);
-    if (segment == "..") return false;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  std::string relative;
+  if (!NormalizeRelativePath(name, relative)) return false;
   path.assign(folder);
   path += relative;
   return true;

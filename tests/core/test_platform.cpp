@@ -36,6 +36,51 @@ TEST(Platform, DirectoryListingOrder) {
   fs::remove_all(dir);
 }
 
+TEST(Platform, AssetPathsStayInsideTheirFolder) {
+  const fs::path dir = fs::temp_directory_path() / ("velith_paths_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "work/Assets/Lua");
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "work/Assets/Lua/a.lua") << "x";
+  std::ofstream(dir / "outside/secret.txt") << "x";
+  fs::create_directory_symlink(dir / "outside", dir / "work/Assets/Out");
+  fs::create_symlink(dir / "outside/missing.txt", dir / "work/Assets/dangling.txt");
+  fs::create_symlink("Lua/a.lua", dir / "work/Assets/inner.lua");
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir / "work");
+
+  struct Case {
+    const char* given;
+    bool accepted;
+    const char* normalized;
+  };
+  const Case cases[] = {
+      {"Assets/Lua/a.lua", true, "Assets/Lua/a.lua"},
+      {"Assets\\Lua\\a.lua", true, "Assets/Lua/a.lua"},
+      {"Assets//Lua/./a.lua", true, "Assets/Lua/a.lua"},
+      {"Assets/Lua/new.lua", true, "Assets/Lua/new.lua"},       // not there yet: its folder counts
+      {"Assets/NewFolder/x.txt", true, "Assets/NewFolder/x.txt"},
+      {"Assets/inner.lua", true, "Assets/inner.lua"},           // a link that stays inside
+      {"Assets/Out/secret.txt", false, ""},                     // a link that leads out
+      {"Assets/Out/new.txt", false, ""},
+      {"Assets/dangling.txt", false, ""},                       // would create a file outside
+      {"/etc/passwd", false, ""},
+      {"\\etc\\passwd", false, ""},
+      {"Assets/../../outside/secret.txt", false, ""},
+      {"Assets\\..\\x", false, ""},
+      {"..", false, ""},
+      {"a.lua", false, ""},                                      // outside Assets/
+      {"", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(ResolveAssetPath(c.given, "Assets/", out), c.accepted) << c.given;
+    if (c.accepted) EXPECT_EQ(out, c.normalized) << c.given;
+  }
+  fs::current_path(previous);
+  fs::remove_all(dir);
+}
+
 TEST(Platform, VirtualKeyCodes) {
   struct Case {
     SDL_Scancode scancode;
