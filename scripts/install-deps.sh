@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build make g++ pkg-config
   libsdl2-dev libepoxy-dev libimgui-dev liblua5.3-dev libopenal-dev
   libassimp-dev assimp-utils libfreetype-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst-dev
   libgl1-mesa-dri libglx-mesa0
   fonts-cantarell
