@@ -948,8 +948,10 @@ void Serializer::ChangeScene(const std::string& scene, bool play) {
 // ---- Files -------------------------------------------------------------------------------
 
 bool Serializer::MakeFilePath(std::string_view folder, std::string_view name, std::string& path) {
+  // An empty name stands for the folder itself (an unset scene name), which
+  // the caller then fails to open as a file.
   std::string relative;
-  if (!NormalizeRelativePath(name, relative)) return false;
+  if (!name.empty() && !NormalizeRelativePath(name, relative)) return false;
   path.assign(folder);
   path += relative;
   return true;
