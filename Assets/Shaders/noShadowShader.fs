@@ -29,7 +29,6 @@ uniform float alpha;
 uniform int gamma;
 uniform float gammaValue;
 
-const float AMBIENT_STRENGTH = 0.2;
 
 vec3 SafeNormalize(vec3 v) {
   float len = length(v);
@@ -54,7 +53,7 @@ void main() {
   float diffuseTerm = max(dot(n, l), 0.0);
   float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(n, h), 0.0), max(material.shininess, 1.0)) : 0.0;
 
-  vec3 color = AMBIENT_STRENGTH * dirLight.ambient * albedo.rgb + dirLight.diffuse * diffuseTerm * albedo.rgb +
+  vec3 color = dirLight.ambient * albedo.rgb + dirLight.diffuse * diffuseTerm * albedo.rgb +
                dirLight.specular * specularTerm * texture(material.specularTexture, vTexCoords).rgb;
   if (gamma != 0) color = pow(max(color, vec3(0.0)), vec3(1.0 / max(gammaValue, 0.01)));
   FragColor = vec4(color, albedo.a * alpha);

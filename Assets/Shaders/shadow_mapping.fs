@@ -35,7 +35,6 @@ uniform mat4 lightSpaceMatrix[3];
 // View distances at which the cascades end.
 uniform float gCascadeEndClipSpace[3];
 
-const float AMBIENT_STRENGTH = 0.2;
 
 vec3 SafeNormalize(vec3 v) {
   float len = length(v);
@@ -93,7 +92,7 @@ void main() {
   float diffuseTerm = max(dot(n, l), 0.0);
   float specularTerm = diffuseTerm > 0.0 ? pow(max(dot(n, h), 0.0), max(material.shininess, 1.0)) : 0.0;
 
-  vec3 ambient = AMBIENT_STRENGTH * dirLight.ambient * albedo.rgb;
+  vec3 ambient = dirLight.ambient * albedo.rgb;
   vec3 diffuse = dirLight.diffuse * diffuseTerm * albedo.rgb;
   vec3 specular = dirLight.specular * specularTerm * texture(material.specularTexture, vTexCoords).rgb;
   float shadow = ShadowFactor(n, l);

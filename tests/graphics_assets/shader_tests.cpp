@@ -288,9 +288,11 @@ TEST_F(ShaderTest, LitProgramsShadeByTheWayTheLightTravels) {
     s.SetInt(uniform::DrawObject, 1);
     s.SetFloat(uniform::Alpha, 1.0f);
     s.SetInt(uniform::CastShadow, 0);
-    s.SetInt(uniform::Gamma, 1);
+    // Gamma off: the colour is the shader's sum, ambient x albedo away from
+    // the light.
+    s.SetInt(uniform::Gamma, 0);
     s.SetFloat(uniform::GammaValue, 2.2f);
-    s.SetVec3(uniform::DirLightAmbient, 1, 1, 1);
+    s.SetVec3(uniform::DirLightAmbient, 0.25f, 0.25f, 0.25f);
     s.SetVec3(uniform::DirLightDiffuse, 1, 1, 1);
     s.SetVec3(uniform::DirLightSpecular, 1, 1, 1);
     s.SetVec3(uniform::ViewPos, eye);

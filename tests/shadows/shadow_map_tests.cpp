@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -214,6 +215,28 @@ TEST_F(ShadowMaps, CascadeEndsReachTheLitPrograms) {
   }
 }
 
+// Brightness of ambient x albedo for the (solid) diffuse texture of `g`'s
+// first material, as the shader reads the sRGB texture; with `gammaValue`
+// above 0 the light's gamma correction is applied to it.
+int AmbientBrightness(const c_Graphics& g, float ambient, double gammaValue = 0.0) {
+  glBindTexture(GL_TEXTURE_2D, g.materials.at(0).DiffuseTexture.id);
+  GLint w = 0, h = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  int sum = 0;
+  for (int c = 0; c < 3; ++c) {
+    const double v = pixels.at(static_cast<size_t>(c)) / 255.0;
+    const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    double shaded = ambient * linear;
+    if (gammaValue > 0.0) shaded = std::pow(shaded, 1.0 / gammaValue);
+    sum += static_cast<int>(std::lround(255.0 * shaded));
+  }
+  return sum;
+}
+
 // The lit picture: a floor whose top is at y = 0, seen from (0, 3, 8).
 class ShadowPicture : public graphics_test::SceneTest {
  protected:
@@ -229,6 +252,11 @@ class ShadowPicture : public graphics_test::SceneTest {
     return Brightness(WindowPixel(xy[0], xy[1]));
   }
   c_BaseLight* Light() { return graphics().lightManager.mDenseList.front(); }
+  // Bounds are stated with gamma off: a colour on screen is the shader's sum.
+  void SetUp() override {
+    SceneTest::SetUp();
+    if (!HasFatalFailure()) Light()->gamma = false;
+  }
 };
 
 TEST_F(ShadowPicture, CubeShadowFallsWhereTheLightTravelsAndTurnsWithIt) {
@@ -275,6 +303,43 @@ TEST_F(ShadowPicture, SkinnedModelInShadowIsShadedLikeAStaticOne) {
   EXPECT_NEAR(skinned, statics, 6) << "lit " << lit;
 }
 
+TEST_F(ShadowPicture, WhereTheLightDoesNotReachAFaceReadsAmbientTimesAlbedo) {
+  // Gamma off, no specular: a face turned away from the light, and the
+  // floor or a skinned strip in a cube's shadow, read ambient x albedo, in
+  // the shadowed programs and in the program without shadows.
+  c_BaseLight* light = Light();
+  light->ambient = Vector3f{0.25f, 0.25f, 0.25f};
+  Entity* caster = AddObject(Vector3f{0, 1, 0}, Vector3f{1, 1, 1});  // its shadow covers x = 1..3
+  AddObject(Vector3f{-2.5f, 1.0f, 1.0f}, Vector3f{1, 1, 1}, Vector3f{0, 45, 0});  // front right face away
+  AddObject(Vector3f{1.5f, 0.0f, 3.5f}, Vector3f{1, 1, 1}, Vector3f{0, 45, 0}, "skinned_strip.fbxanim");
+  AddObject(Vector3f{2.0f, 0.03f, 1.0f}, Vector3f{1, 1, 1}, Vector3f{-90, 0, 0}, "skinned_strip.fbxanim");
+  StartScene();
+  const int expected = AmbientBrightness(*GraphicsOf(caster), 0.25f);
+  const float s = std::sqrt(0.5f);
+  struct Point {
+    const char* name;
+    Vector3f at;
+    bool needsShadows;
+  };
+  const Point points[] = {
+      {"static face turned away", Vector3f{-2.5f + s, 1.0f, 1.0f + s}, false},
+      {"skinned face turned away", Vector3f{1.5f, 1.0f, 3.5f}, false},
+      {"floor in the shadow", Vector3f{2.6f, 0.0f, 0.0f}, true},
+      {"skinned strip in the shadow", Vector3f{2.0f, 0.03f, 0.0f}, true},
+  };
+  for (bool noShadows : {false, true}) {
+    graphics().noShadows = noShadows;
+    Frame();
+    Frame();
+    for (const Point& point : points) {
+      if (point.needsShadows && noShadows) continue;
+      EXPECT_NEAR(BrightnessAt(point.at), expected, 6) << point.name << (noShadows ? ", no shadows" : "");
+    }
+  }
+  // The floor in the open is lit well above its ambient part.
+  EXPECT_GT(BrightnessAt(Vector3f{-1.0f, 0.0f, 3.0f}), 2 * expected);
+}
+
 }  // namespace
 
 namespace {
@@ -303,6 +368,15 @@ TEST_F(DefaultLevelShadows, CubesShadowTheFloor) {
   const int shadowed = brightness(Vector3f{0.0f, 0.0f, -4.0f});
   const int open = brightness(Vector3f{-1.0f, 0.0f, 3.0f});
   EXPECT_LT(shadowed * 10, open * 7) << shadowed << " " << open;
+  // In the shadow only the light's ambient part remains, gamma corrected.
+  const c_BaseLight& light = *graphics().lightManager.mDenseList.front();
+  Entity* floor = nullptr;
+  for (auto& [id, entity] : factory().mEntities) {
+    if (entity.mName == "Floor") floor = &entity;
+  }
+  ASSERT_NE(floor, nullptr);
+  ASSERT_TRUE(light.gamma);
+  EXPECT_NEAR(shadowed, AmbientBrightness(*GraphicsOf(floor), light.ambient.x, light.gammaValue), 9);
 }
 
 }  // namespace
