@@ -1,7 +1,10 @@
 #include "Editor/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "Editor/Editor.h"
 #include "Engine/Audio/s_Audio.h"
@@ -9,6 +12,32 @@
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Platform/JobScheduler.h"
+
+namespace {
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+}  // namespace
+
+bool StartingConditionsMet() {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  if (!std::filesystem::is_directory("Assets", ec)) {
+    std::fprintf(stderr,
+                 "Velith: no \"Assets\" folder in %s: start the program from the folder that holds Assets/ "
+                 "(the repository folder: ./build/Velith)\n",
+                 folder.c_str());
+    return false;
+  }
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+    std::fprintf(stderr,
+                 "Velith: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(SDL_VIDEODRIVER=offscreen runs the program without one)\n");
+    return false;
+  }
+  return true;
+}
 
 int RunApplication(const ApplicationOptions& options) {
   // 1. The job scheduler's context and its workers (given no work).

@@ -1,3 +1,6 @@
 #include "Editor/Application.h"
 
-int main() { return RunApplication(); }
+int main() {
+  if (!StartingConditionsMet()) return 1;
+  return RunApplication();
+}

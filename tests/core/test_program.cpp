@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Editor/Application.h"
 #include "Editor/Editor.h"
@@ -49,14 +51,31 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-// Starts the real program in `folder`, waits until it has drawn for a while,
-// sends `signal` and returns its exit status (or -1).
-int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::string& err) {
+// Environment changes for the child: a name with a value sets it, a name
+// with none removes it.
+struct EnvChange {
+  const char* name;
+  const char* value;
+};
+
+// Starts the real program in `folder` with `env` applied. With a signal, waits
+// until it has drawn for a while and sends it; with none (0), waits for the
+// program to end by itself (killing it after 30 s). Returns its exit status
+// (or -1).
+int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::string& err,
+               const std::vector<EnvChange>& env = {}) {
   const std::string exe = std::string(VELITH_BINARY_DIR) + "/Velith";
   const fs::path outFile = folder / "stdout.txt";
   const fs::path errFile = folder / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
+    for (const EnvChange& change : env) {
+      if (change.value) {
+        setenv(change.name, change.value, 1);
+      } else {
+        unsetenv(change.name);
+      }
+    }
     if (chdir(folder.c_str()) != 0) _exit(97);
     const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -67,17 +86,28 @@ int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(98);
   }
-  // Wait for the version line (the window and context exist), then let it
-  // run some frames.
-  const auto start = std::chrono::steady_clock::now();
-  while (ReadFile(outFile).find("OpenGL ") == std::string::npos &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  kill(pid, signalToSend);
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto start = std::chrono::steady_clock::now();
+  if (signalToSend == 0) {
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  } else {
+    // Wait for the version line (the window and context exist), then let it
+    // run some frames.
+    while (ReadFile(outFile).find("OpenGL ") == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(pid, signalToSend);
+    waitpid(pid, &status, 0);
+  }
   out = ReadFile(outFile);
   err = ReadFile(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -97,5 +127,71 @@ TEST(Program, RealProgramStartsWithoutConfigAndExitsCleanly) {
     EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
     fs::remove_all(folder);
+  }
+}
+
+namespace {
+// A fresh folder for one run of the program, removed at the end.
+struct RunFolder {
+  explicit RunFolder(const std::string& name, bool withAssets) {
+    path = fs::temp_directory_path() / ("velith_" + name + "_" + std::to_string(getpid()));
+    fs::remove_all(path);
+    fs::create_directories(withAssets ? path / "Assets" : path);
+  }
+  ~RunFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+}  // namespace
+
+TEST(Program, MissingAssetsFolderOrDisplayStopsAtOnceWithOneLine) {
+  struct Case {
+    const char* name;
+    bool withAssets;
+    std::vector<EnvChange> env;
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {"no_assets", false, {}, {"\"Assets\"", "./build/Velith"}},
+      {"no_display", true,
+       {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+       {"DISPLAY", "WAYLAND_DISPLAY"}},
+      {"empty_display", true,
+       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+       {"DISPLAY"}},
+  };
+  for (const Case& c : cases) {
+    RunFolder folder(c.name, c.withAssets);
+    std::string out, err;
+    EXPECT_EQ(RunProgram(folder.path, 0, out, err, c.env), 1) << c.name << "\nstderr: " << err;
+    EXPECT_EQ(out, "") << c.name;  // no window, no context: no version line
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    for (const std::string& text : c.mentions) {
+      EXPECT_NE(err.find(text), std::string::npos) << c.name << ": " << err;
+    }
+    if (!c.withAssets) {
+      EXPECT_NE(err.find(folder.path.string()), std::string::npos) << err;
+    }
+  }
+}
+
+TEST(Program, AnOffscreenDriverChosenByTheUserRunsWithoutADisplay) {
+  RunFolder folder("offscreen", true);
+  std::string out, err;
+  const int code = RunProgram(folder.path, SIGTERM, out, err,
+                              {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}});
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(out.rfind("OpenGL ", 0), 0u) << out;
+}
+
+TEST(Program, WithoutASoundDeviceOnlyOurLineReachesStandardError) {
+  const std::vector<std::vector<EnvChange>> machines = {
+      {{"ALSOFT_DRIVERS", "alsa"}, {"ALSA_CARD", "NoSuchCard"}, {"ALSOFT_LOGLEVEL", nullptr}},
+      {{"ALSOFT_DRIVERS", "no-such-driver"}, {"ALSOFT_LOGLEVEL", nullptr}},
+  };
+  for (const auto& env : machines) {
+    RunFolder folder("silent", true);
+    std::string out, err;
+    EXPECT_EQ(RunProgram(folder.path, SIGTERM, out, err, env), 0) << err;
+    EXPECT_EQ(err, "no sound device: running without sound\n") << env.front().value;
   }
 }
