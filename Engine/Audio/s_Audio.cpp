@@ -1,6 +1,7 @@
 #include "Engine/Audio/s_Audio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -135,7 +136,10 @@ void s_Audio::Init() {
       mSystem = system;
       mSystemLife = std::make_shared<const int>(0);
     } else {
-      // No sound device: the game runs silently.
+      // No sound device: the game runs silently, and says so once.
+      if (mLastResult == snd::kErrNoDevice && mLoopbackRate <= 0) {
+        std::fprintf(stderr, "no sound device: running without sound\n");
+      }
       mUsable = false;
     }
   }

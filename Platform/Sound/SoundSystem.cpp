@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include "Platform/FileSystem.h"
 #include "Platform/Sound/SoundLibrary.h"
@@ -19,6 +21,28 @@
 namespace snd {
 
 namespace {
+
+// A silent error handler of ALSA's (snd_lib_error_handler_t).
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft and the ALSA library it loads print their own lines on
+// standard error when no device can be opened; the program reports that
+// itself, once. OpenAL Soft reads its log level at its first use; ALSA's
+// error handler is set in the library that OpenAL Soft then loads (a
+// dlopen of an already-loaded library gives the same one, so the handle is
+// kept for the whole run). A log level the user chose stays.
+void QuietSoundLibraries() {
+  static const bool done = [] {
+    ::setenv("ALSOFT_LOGLEVEL", "0", /*overwrite*/ 0);
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL)) {
+      using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+      using SetHandler = int (*)(Handler);
+      if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+    }
+    return true;
+  }();
+  (void)done;
+}
 
 constexpr int kMaxVoices = 255;
 constexpr size_t kMaxFadePoints = 64;
@@ -451,6 +475,7 @@ Result InitSystem(System* system, int maxChannels) {
   if (!IsLive(system)) return kErrInvalidHandle;
   if (system->device != nullptr) return kErrAlreadyInitialised;
   if (maxChannels < 1 || maxChannels > kMaxVoices) return kErrInvalidParam;
+  QuietSoundLibraries();
   system->device = alcOpenDevice(nullptr);
   if (system->device == nullptr) return kErrNoDevice;
   system->loopback = false;
@@ -464,6 +489,7 @@ Result InitLoopbackSystem(System* system, int maxChannels, int sampleRate) {
   if (system->device != nullptr) return kErrAlreadyInitialised;
   if (maxChannels < 1 || maxChannels > kMaxVoices || sampleRate < 8000 || sampleRate > 192000)
     return kErrInvalidParam;
+  QuietSoundLibraries();
   system->device = alcLoopbackOpenDeviceSOFT(nullptr);
   if (system->device == nullptr) return kErrNoDevice;
   if (alcIsRenderFormatSupportedSOFT(system->device, sampleRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) ==
