@@ -4,12 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "fuzz/SerializerFuzzDriver.h"
 
-static std::unique_ptr<serializer_fuzz::World> g_World;
+// Never destroyed: the engine's statics (the sound layer's among them) may go
+// before it at exit.
+static serializer_fuzz::World* g_World = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("ALSOFT_DRIVERS", "null", 0);
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* base = std::getenv("TMPDIR");
   std::string folder = std::string(base && *base ? base : "/tmp") + "/velith-fuzz-XXXXXX";
   if (!mkdtemp(folder.data())) std::abort();
-  g_World = std::make_unique<serializer_fuzz::World>(folder + "/work");
+  g_World = new serializer_fuzz::World(folder + "/work");
   return 0;
 }
 

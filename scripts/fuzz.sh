@@ -40,13 +40,14 @@ if [ "$seconds" -lt 5 ]; then seconds=5; fi
 status=0
 for entry in "${targets[@]}"; do
   read -r target corpus longest <<<"$entry"
-  work="build-fuzz/corpus-$corpus"
+  # Absolute paths: the serializer's target works in a folder of its own.
+  work="$PWD/build-fuzz/corpus-$corpus"
   log="build-fuzz/$target.log"
   mkdir -p "$work"
   echo "$target: ${seconds} s with $workers workers"
-  if ./build-fuzz/$target -fork="$workers" -max_total_time="$seconds" -timeout=10 \
-       -rss_limit_mb=2048 -max_len="$longest" -artifact_prefix="build-fuzz/crash-$corpus-" \
-       "$work" "fuzz/corpus/$corpus" >"$log" 2>&1; then
+  if "$PWD/build-fuzz/$target" -fork="$workers" -max_total_time="$seconds" -timeout=10 \
+       -rss_limit_mb=2048 -max_len="$longest" -artifact_prefix="$PWD/build-fuzz/crash-$corpus-" \
+       "$work" "$PWD/fuzz/corpus/$corpus" >"$log" 2>&1; then
     grep -E '^#[0-9]+: ' "$log" | tail -n 1 || true
   else
     status=1
