@@ -851,7 +851,8 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
   factory.ClearAllManagers();
 
   if (!pathOk) {
-    LogRefusedName(name);
+    // No scene name (no "Config.txt"): an empty scene, nothing to report.
+    if (!name.empty()) LogRefusedName(name);
     return &err::kOpenForReading;
   }
   stream file;
