@@ -48,6 +48,10 @@ int RunApplication(const ApplicationOptions& options) {
   Engine engine;
   g_Engine = &engine;
 
+  // Temporaries of saves that were interrupted (the program killed while it
+  // wrote) go before anything is read.
+  Serializer::RemoveSaveTemporaries();
+
   // 3. The configuration; a missing file leaves the defaults.
   Serializer::SerializeFile("Config.txt", true, 5, 0, "");
 

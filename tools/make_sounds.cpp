@@ -1,9 +1,12 @@
 // Writes the game's placeholder sounds into a folder (Assets/Audio/): short
 // synthesised 16-bit PCM WAV files, the same bytes on every run.
-//   make_sounds <folder>
+//   make_sounds <folder> [longest]
+// With `longest` (seconds) every sound is cut to at most that length (the
+// fuzz seed corpus takes a few tiny files).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,11 +72,12 @@ double Knock(double t, double at, double length, double frequency) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sounds <folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_sounds <folder> [longest]\n");
     return 2;
   }
   const std::string folder = argv[1];
+  const double longest = argc == 3 ? std::atof(argv[2]) : 0.0;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
 
@@ -104,7 +108,8 @@ int main(int argc, char** argv) {
   };
   for (const Sound& s : sounds) {
     const std::string path = folder + "/" + s.name;
-    if (!WriteWav(path, s.channels, s.seconds, s.sample)) {
+    const double seconds = longest > 0.0 && longest < s.seconds ? longest : s.seconds;
+    if (!WriteWav(path, s.channels, seconds, s.sample)) {
       std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
       return 1;
     }

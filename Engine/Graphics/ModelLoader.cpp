@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "Engine/Core/Engine.h"
+#include "Engine/Graphics/AssetNames.h"
 #include "Engine/Graphics/ModelFile.h"
 #include "Engine/Graphics/TextureCache.h"
 #include "Platform/FileSystem.h"
@@ -26,6 +27,15 @@ Model* ModelLoader::Load(const std::string& name) {
   auto found = models.find(name);
   if (found != models.end()) return found->second;
 
+  // A name that leads out of the model folder, or out of "Assets/", opens
+  // nothing; the refusal is kept so that it is judged and logged once.
+  std::string checked;
+  if (!name.empty() && !AssetPathFor(AssetNameKind::Model, name, checked)) {
+    lastError = "Cannot Load file\n";
+    if (g_Engine) g_Engine->AddLog("Refused the model name \"%s\": it leads out of \"Assets/\"\n", name.c_str());
+    models[name] = nullptr;
+    return nullptr;
+  }
   const std::string path = baseFolder + name;
   std::string file;
   bool readable = false;

@@ -1,6 +1,7 @@
 #include "Engine/Graphics/c_Graphics.h"
 
 #include "Engine/Graphics/Animation.h"
+#include "Engine/Graphics/AssetNames.h"
 #include "Engine/Graphics/ModelLoader.h"
 #include "Engine/Graphics/TextureCache.h"
 #include "Engine/Graphics/s_Graphics.h"
@@ -30,18 +31,14 @@ const property::table& c_Graphics::StaticPropertyTable() {
 }
 
 namespace {
-// A stored texture name as the cache is asked for it.
-std::string TexturePathOf(const std::string& stored) {
-  if (stored.find('/') != std::string::npos || stored.find('\\') != std::string::npos) return stored;
-  return "Assets/Textures/" + stored;
-}
-
 void FillTexture(Texture& texture, int kind, TextureCache& textures) {
-  if (texture.path.empty()) {
+  std::string path;
+  // A path that breaks the rule opens nothing (the reader has logged it).
+  if (!AssetPathFor(AssetNameKind::MaterialTexture, texture.path, path)) {
     texture.id = 0;
     return;
   }
-  texture.id = textures.Get(TexturePathOf(texture.path), kind).id;
+  texture.id = textures.Get(path, kind).id;
 }
 }  // namespace
 

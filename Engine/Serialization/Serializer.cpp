@@ -11,6 +11,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/Graphics/AssetNames.h"
 #include "Engine/Graphics/SpriteSheet.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Lua/c_Lua.h"
@@ -30,6 +31,7 @@ constexpr const char* kSceneFolder = "Assets/Serialization/";
 constexpr std::string_view kLuaPrefix = "c_Lua/";
 constexpr std::string_view kComponentIdSuffix = "/ComponentID";
 constexpr std::string_view kInstanceIdSuffix = "/ComponentBase/id/instance_id";
+constexpr std::string_view kFlagSuffix = "/ComponentBase/id/type_id_is_set";
 
 // The rows of a c_Lua component's own handle, after "c_Lua/": not script
 // variables.
@@ -149,13 +151,44 @@ bool IsComponentRow(std::string_view name, std::string_view& className) {
   return true;
 }
 
-// A row of the component whose table is named `className` ending in the
-// handle's instance id (sky boxes and colliders reach it through one more
-// scope).
-bool IsInstanceIdRow(std::string_view name, const char* className) {
+// A row of the component whose table is named `className` ending in one
+// field of the handle, `suffix` (sky boxes and colliders reach it through
+// one more scope).
+bool IsHandleRow(std::string_view name, const char* className, std::string_view suffix) {
   if (!className || !StartsWith(name, className)) return false;
   const std::string_view rest = name.substr(std::strlen(className));
-  return !rest.empty() && rest.front() == '/' && EndsWith(rest, kInstanceIdSuffix);
+  return !rest.empty() && rest.front() == '/' && EndsWith(rest, suffix);
+}
+
+// Rows whose text names a file the renderer opens: model names, material
+// texture paths and sprite-sheet texture names.
+bool IsAssetNameRow(std::string_view name, AssetNameKind& kind) {
+  if (EndsWith(name, "/model.directory")) {
+    kind = AssetNameKind::Model;
+  } else if (EndsWith(name, "/DiffuseTexture/path") || EndsWith(name, "/NormalTexture/path") ||
+             EndsWith(name, "/SpecularTexture/path")) {
+    kind = AssetNameKind::MaterialTexture;
+  } else if (EndsWith(name, "/spriteSheetTextureName")) {
+    kind = AssetNameKind::SheetTexture;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// False, with one engine-log line naming the file, the row and the name,
+// for a row naming a file outside "Assets/" (an empty name opens nothing
+// and passes).
+bool AssetNameRowAllowed(const PropertyRow& row, const std::string& fileName) {
+  AssetNameKind kind;
+  if (!IsAssetNameRow(row.name, kind)) return true;
+  const std::string* text = std::get_if<std::string>(&row.value);
+  if (!text || text->empty()) return true;
+  std::string path;
+  if (AssetPathFor(kind, *text, path)) return true;
+  LogToEngine("%s: row \"%s\" refused: the %s \"%s\" is absolute or leads out of \"Assets/\"\n",
+      fileName.c_str(), row.name.c_str(), AssetNameWhat(kind), text->c_str());
+  return false;
 }
 
 void FlushAllPending(FactoryBase& factory) {
@@ -533,9 +566,13 @@ bool Serializer::IsSkippedName(const std::string& name) {
 c_UI* Serializer::GetUIComponent(Entity* entity) { return entity ? entity->GetUIComponent() : nullptr; }
 
 const TextfileError* Serializer::WriteEntity(stream& file, Entity& entity) {
+  return WriteEntity(file, entity, entity.mID);
+}
+
+const TextfileError* Serializer::WriteEntity(stream& file, Entity& entity, uint32_t savedId) {
   PropertyRowList rows;
   rows.reserve(128);
-  AppendRow(rows, "EntityID", entity.mID);
+  AppendRow(rows, "EntityID", savedId);
   AppendRow(rows, "EntityName", entity.mName);
   AppendRow(rows, "EntityTag", entity.mTag);
   AppendRow(rows, "PosID", entity.mPosID);
@@ -723,14 +760,25 @@ const TextfileError* Serializer::ReadEntity(stream& file, Entity*& entity, Entit
     }
 
     if (!component) continue;
-    if (IsInstanceIdRow(name, table->ClassName())) {
+    if (IsHandleRow(name, table->ClassName(), kInstanceIdSuffix)) {
       if (const uint32_t* instance = std::get_if<uint32_t>(&row.value)) {
         // The manager keeps this id when it files the component, if free.
         component->id.instance_id = *instance;
       } else {
         wrongKind(row, "UNSIGNED");
       }
+    } else if (IsHandleRow(name, table->ClassName(), kFlagSuffix)) {
+      // The flag comes back with the id it was saved with, so a level saved
+      // after a load that renumbered its components (flag set) reads back
+      // as it was saved. A component renumbered now gets the flag set again.
+      if (const bool* flag = std::get_if<bool>(&row.value)) {
+        component->id.type_id_is_set = *flag;
+      } else {
+        wrongKind(row, "BOOL");
+      }
     }
+    // A file name leading out of "Assets/" leaves the property as it was.
+    if (!AssetNameRowAllowed(row, fileName)) continue;
     // Rows that do not apply (handle rows, other classes, unknown paths,
     // values of another kind) change nothing.
     table->SetByQualifiedPath(object, name, row.value);
@@ -774,10 +822,15 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
     stream file;
     const TextfileError* e = file.Open(false, path.c_str(), stream::kFloatsAsText);
     if (!e) {
+      // Entities are numbered in the order they are written, as a load of
+      // the file alone numbers them: the entities left out (the loading
+      // screen's, the interface's) leave no gaps, so saving what a load of
+      // this file gives writes the same numbers again.
+      uint32_t savedId = 0;
       for (auto& [id, entity] : factory.mEntities) {
         (void)id;
         if (IsSkippedName(entity.mName)) continue;
-        if ((e = WriteEntity(file, entity))) break;
+        if ((e = WriteEntity(file, entity, savedId++))) break;
       }
       // Close commits the file; on any error the old file stays as it was.
       const TextfileError* closed = file.Close();
@@ -798,7 +851,8 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
   factory.ClearAllManagers();
 
   if (!pathOk) {
-    LogRefusedName(name);
+    // No scene name (no "Config.txt"): an empty scene, nothing to report.
+    if (!name.empty()) LogRefusedName(name);
     return &err::kOpenForReading;
   }
   stream file;
@@ -952,9 +1006,22 @@ bool Serializer::MakeFilePath(std::string_view folder, std::string_view name, st
   // the caller then fails to open as a file.
   std::string relative;
   if (!name.empty() && !NormalizeRelativePath(name, relative)) return false;
+  // A save's temporary is never a file of its own.
+  if (xcore::textfile::IsSaveTemporaryName(relative)) return false;
   path.assign(folder);
   path += relative;
   return true;
+}
+
+int Serializer::RemoveSaveTemporaries() {
+  int removed = 0;
+  for (const char* folder : {kSceneFolder, "Assets/Serialization/Archetypes/", "Assets/Serialization/NavMesh/",
+                             "Assets/Serialization/StateMachine/", "Assets/Serialization/Engine/",
+                             "Assets/Serialization/SPRITESHEET/"}) {
+    removed += xcore::textfile::RemoveSaveTemporariesIn(folder);
+  }
+  if (removed) LogToEngine("Removed %d temporary files of interrupted saves\n", removed);
+  return removed;
 }
 
 Serializer::SceneLoadHooks& Serializer::Hooks() {

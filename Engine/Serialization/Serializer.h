@@ -199,8 +199,11 @@ class Serializer {
   // scene, then files the pending components. Reading stops at the first
   // error, which is logged; what was read stays.
   static const TextfileError* AppendScene(const std::string& name);
-  // Appends one entity record.
+  // Appends one entity record; its "EntityID" row holds the entity's id.
   static const TextfileError* WriteEntity(stream& file, Entity& entity);
+  // The same with `savedId` in the "EntityID" row (a level numbers the
+  // entities it writes 0, 1, 2, ...).
+  static const TextfileError* WriteEntity(stream& file, Entity& entity, uint32_t savedId);
   // Reads one entity record into the target; `entity` is the entity made
   // (null when the record made none). `fileName` names the file in log
   // lines. Returns the record's read error.
@@ -272,8 +275,14 @@ class Serializer {
   // ---- Files ---------------------------------------------------------------
 
   // folder + name, with "\\" in the name taken as "/". False for a name that
-  // is absolute or has a ".." segment (nothing outside the folder is opened).
+  // is absolute or has a ".." segment (nothing outside the folder is opened),
+  // and for the name of a save's temporary.
   static bool MakeFilePath(std::string_view folder, std::string_view name, std::string& path);
+  // Removes the temporaries that interrupted saves left in every folder the
+  // record files are written to (levels, archetypes, navigation meshes,
+  // state machines, the engine's and the sprite sheets'); run at start-up.
+  // Returns how many were removed (logged when any).
+  static int RemoveSaveTemporaries();
 
   // ---- Hooks ---------------------------------------------------------------
 

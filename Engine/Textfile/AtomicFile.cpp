@@ -1,5 +1,6 @@
 #include "Engine/Textfile/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,67 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kRandomLength = 6;
+
+// Splits a path into its folder ("" or ending in "/") and its last segment.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  const std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The length of the target name inside a temporary's name, 0 when the name
+// is not a temporary's.
+std::size_t TargetLengthIn(const std::string& name) {
+  const std::size_t mark = std::strlen(kSaveTemporaryMark);
+  if (name.size() < 2 + mark + kRandomLength || name[0] != '.') return 0;
+  const std::size_t at = name.size() - kRandomLength - mark;
+  if (name.compare(at, mark, kSaveTemporaryMark) != 0) return 0;
+  return at - 1;
+}
+
+// Unlinks the folder's temporaries; with a target name, only that file's.
+int RemoveTemporaries(const std::string& folder, const std::string* targetName) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  std::string prefix = folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int removed = 0;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    const std::size_t length = TargetLengthIn(name);
+    if (length == 0) continue;
+    if (targetName && name.compare(1, length, *targetName) != 0) continue;
+    if (targetName && length != targetName->size()) continue;
+    const std::string path = prefix + name;
+    struct stat info;
+    // Only files: a folder or a device of that name is not ours.
+    if (lstat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) continue;
+    if (unlink(path.c_str()) == 0) ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
+
+}  // namespace
+
+bool IsSaveTemporaryName(const std::string& path) {
+  std::string folder, name;
+  SplitPath(path, folder, name);
+  return TargetLengthIn(name) != 0;
+}
+
+int RemoveSaveTemporariesOf(const std::string& target) {
+  std::string folder, name;
+  SplitPath(target, folder, name);
+  if (name.empty()) return 0;
+  return RemoveTemporaries(folder, &name);
+}
+
+int RemoveSaveTemporariesIn(const std::string& folder) { return RemoveTemporaries(folder, nullptr); }
 
 FileFaultPlan* SetFileFaultPlan(FileFaultPlan* plan) {
   FileFaultPlan* previous = g_FaultPlan;
@@ -59,7 +121,11 @@ bool AtomicFile::Open(const char* path) {
     if (access(mTarget.c_str(), W_OK) != 0) return false;
     mode = info.st_mode & 07777;
   }
-  mTemporary = mTarget + ".XXXXXX";
+  std::string folder, name;
+  SplitPath(mTarget, folder, name);
+  if (name.empty()) return false;
+  RemoveSaveTemporariesOf(mTarget);
+  mTemporary = folder + "." + name + kSaveTemporaryMark + "XXXXXX";
   int fd = mkstemp(mTemporary.data());
   if (fd < 0) {
     mTemporary.clear();

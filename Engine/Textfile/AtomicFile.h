@@ -7,7 +7,28 @@
 // a temporary beside the target, every write, the flush and the close are
 // checked, and the temporary is renamed over the target at the end. Until
 // then the old file stays as it was; a failure removes the temporary.
+//
+// The temporary of "Folder/Name.txt" is "Folder/.Name.txt.velith-save-XXXXXX"
+// (six random characters): hidden, and named so that no record file the
+// program opens can have that name (IsSaveTemporaryName). A save that was
+// killed leaves it behind; the next save of the same file removes it, and
+// RemoveSaveTemporariesIn clears a whole folder at start-up.
 namespace xcore::textfile {
+
+// The part between the target's name and the six random characters.
+inline constexpr const char* kSaveTemporaryMark = ".velith-save-";
+
+// True when the last segment of `path` has the form of a save temporary:
+// "." + a name + kSaveTemporaryMark + six characters.
+bool IsSaveTemporaryName(const std::string& path);
+
+// Removes the save temporaries left beside `target` (of that file only).
+// Returns how many were removed.
+int RemoveSaveTemporariesOf(const std::string& target);
+
+// Removes every save temporary in `folder` (not in its subfolders). Returns
+// how many were removed; a missing folder gives 0.
+int RemoveSaveTemporariesIn(const std::string& folder);
 
 // Fault injection for tests: while a plan is installed, the write with the
 // given index (counted from 0 over every Write and PutChar call of every
@@ -30,9 +51,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile() { Discard(); }
 
-  // Creates the temporary for the target path. False (and nothing created)
-  // when the target is a folder or cannot be written, or the temporary
-  // cannot be made.
+  // Removes the target's stale temporaries, then creates a new one. False
+  // (and nothing created) when the target is a folder or cannot be written,
+  // or the temporary cannot be made.
   bool Open(const char* path);
   bool IsOpen() const { return mFile != nullptr; }
 

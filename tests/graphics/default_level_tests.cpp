@@ -44,15 +44,17 @@ std::pair<int, int> Project(c_Camera& camera, const Vector3f& p, int size) {
 }  // namespace
 
 TEST(DefaultLevel, DrawnLitThroughTheEditorsTexture) {
-  // The shipped level files, beside the shaders, textures and models of the
-  // source folder.
+  // The shipped level files, beside copies of the shaders, textures and
+  // models of the source folder.
   const fs::path folder = fs::current_path() / "scratch" / "default_level";
   fs::remove_all(folder);
   fs::create_directories(folder / "Assets");
   const fs::path source = VELITH_SOURCE_DIR;
   fs::copy(source / "Assets/Serialization", folder / "Assets/Serialization", fs::copy_options::recursive);
+  // Copies, not links: a name whose file lies outside "Assets/" through a
+  // link is refused.
   for (const char* sub : {"Shaders", "Textures", "Models"}) {
-    fs::create_directory_symlink(source / "Assets" / sub, folder / "Assets" / sub);
+    fs::copy(source / "Assets" / sub, folder / "Assets" / sub, fs::copy_options::recursive);
   }
   const fs::path previous = fs::current_path();
   fs::current_path(folder);

@@ -186,14 +186,20 @@ TEST_F(RenderTest, MaterialIndexPastTheListDrawsTheBuiltInMaterial) {
 }
 
 TEST_F(RenderTest, ComponentMaterialsAreLoadedAndDrawn) {
-  // A red texture outside Assets/Textures, named with its folder.
-  const std::filesystem::path red = binaryFolder / "scratch" / "ComponentMaterials" / "red_diff.dds";
+  // A red texture in a folder of Assets/ of its own, named with its folder
+  // (the working folder is the source folder; the folder is not committed).
+  const std::filesystem::path red = "Assets/Textures/scratch/ComponentMaterials/red_diff.dds";
   std::filesystem::create_directories(red.parent_path());
+  // The same texture by an absolute path outside Assets/: never opened.
+  const std::filesystem::path outside = binaryFolder / "scratch" / "ComponentMaterials" / "red_diff.dds";
+  std::filesystem::create_directories(outside.parent_path());
   DdsSpec spec;
   spec.color = Rgba8{220, 30, 30, 255};
   {
     std::ofstream out(red, std::ios::binary);
     out << EncodeSolidDds(spec);
+    std::ofstream copy(outside, std::ios::binary);
+    copy << EncodeSolidDds(spec);
   }
   // Own materials are used by the single draws (here: no shadow).
   c_Graphics* painted = GraphicsOf(AddObject(Vector3f{-1.5f, 0.5f, 0}, Vector3f{0.5f, 0.5f, 0.5f}));
@@ -203,6 +209,12 @@ TEST_F(RenderTest, ComponentMaterialsAreLoadedAndDrawn) {
   c_Graphics* plain = GraphicsOf(AddObject(Vector3f{1.5f, 0.5f, 0}, Vector3f{0.5f, 0.5f, 0.5f}));
   plain->haveShadow = false;
   StartScene();
+  std::filesystem::remove_all("Assets/Textures/scratch");
+  c_Graphics loose;
+  loose.materials[0].DiffuseTexture.path = outside.string();
+  loose.LoadModel(graphics().textureCache, graphics().modelLoader);
+  EXPECT_EQ(loose.materials[0].DiffuseTexture.id, 0u);
+  EXPECT_EQ(graphics().textureCache.textures.count(outside.string()), 0u);
 
   // Bare names are looked for in Assets/Textures/; stored paths stay.
   const Material& own = plain->materials[0];

@@ -135,11 +135,11 @@ TEST_P(HandWrittenLevel, Loads) {
   EXPECT_EQ(graphics->materials[1].shininess, 8.0f);
   EXPECT_EQ(graphics->transparency, 0.25f);
   EXPECT_EQ(graphics->fixCamPos, Vector3f(1, 2, 3));
-  // Instance ids come from the file where free; the handle's flag stays
-  // clear (the rows cannot set it).
+  // Instance ids and the handle's flag come from the file where the id is
+  // free (the property rows cannot set them; the reader does).
   EXPECT_EQ(graphics->id.instance_id, 3u);
   EXPECT_EQ(graphics->id.type_id, 0u);
-  EXPECT_FALSE(graphics->id.type_id_is_set);
+  EXPECT_TRUE(graphics->id.type_id_is_set);
 
   auto* transform = player->GetComponent<c_Transform>();
   ASSERT_NE(transform, nullptr);
