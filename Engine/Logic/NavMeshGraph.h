@@ -36,6 +36,7 @@ struct NavNode {
   float f = 0.0f;
   NavNode* parent = nullptr;         // search predecessor
   int state = 2;                     // 2 unvisited, 0 open, 1 closed
+  int openEntry = -1;                // first entry in the search's open queue, -1 for none
 
   // Sets and returns h: the distance of the given kind (PathHeuristic) from
   // the vertex to the goal on x and z, times the request's weight. An
