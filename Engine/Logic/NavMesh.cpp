@@ -36,6 +36,18 @@ constexpr float kFloorTolerance = 0.3f;
 
 bool IsWalkable(const std::string& tag) { return tag == "Floor" || tag == "Platform"; }
 
+// The transform's entity when the collection looks at it (wherever it
+// stands): not tagged "Enemy", "Player" or "Wall", with a graphics component
+// and without an interface component. Null otherwise.
+Entity* CollectableOwner(FactoryBase& factory, const c_Transform& transform) {
+  Entity* entity = factory.FindEntity(transform.entityID);
+  if (!entity) return nullptr;
+  const std::string& tag = entity->mTag;
+  if (tag == "Enemy" || tag == "Player" || tag == "Wall") return nullptr;
+  if (!entity->GetComponent<c_Graphics>() || entity->GetUIComponent()) return nullptr;
+  return entity;
+}
+
 bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Ascending x, x only. A NaN x sorts after every number, so the order stays
@@ -106,11 +118,9 @@ std::vector<uint32_t> NavMesh::BuildInputs() const {
   words.push_back(0xFFFFFFFFu);
   if (!g_s_Transform) return words;
   for (const c_Transform* transform : g_s_Transform->transformManager.mDenseList) {
-    Entity* entity = factory.FindEntity(transform->entityID);
+    Entity* entity = CollectableOwner(factory, *transform);
     if (!entity) continue;
     const std::string& tag = entity->mTag;
-    if (tag == "Enemy" || tag == "Player" || tag == "Wall") continue;
-    if (!entity->GetComponent<c_Graphics>() || entity->GetUIComponent()) continue;
     words.push_back(static_cast<uint32_t>(entity->mID));
     words.push_back(IsWalkable(tag) ? 1u : 0u);
     addVector(transform->mTrans);
@@ -159,11 +169,9 @@ void NavMesh::CollectWalkableAndObstacles() {
   // Walkable boxes at the front (latest met first), the others in order.
   std::deque<std::pair<const c_Transform*, Entity*>> collected;
   for (const c_Transform* transform : g_s_Transform->transformManager.mDenseList) {
-    Entity* entity = factory.FindEntity(transform->entityID);
+    Entity* entity = CollectableOwner(factory, *transform);
     if (!entity) continue;
     const std::string& tag = entity->mTag;
-    if (tag == "Enemy" || tag == "Player" || tag == "Wall") continue;
-    if (!entity->GetComponent<c_Graphics>() || entity->GetUIComponent()) continue;
     if (!inside(transform->mTrans)) continue;
     if (IsWalkable(tag))
       collected.emplace_front(transform, entity);

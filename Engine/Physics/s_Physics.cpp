@@ -453,13 +453,19 @@ void s_Physics::FindBoxRoundPairs() {
     b.hi = {e.hi, e.centre.y + Reach(e.centre.y, e.up), e.centre.z + Reach(e.centre.z, e.across)};
     return b;
   };
-  // Leaves in the order of the shapes' lists, so that a step whose shapes
-  // are those of the last one refits the tree in place.
+  // With few boxes the brute-force loop is cheaper than the tree.
+  size_t activeBoxes = 0;
+  for (const c_AABBCollider* b : boxes) activeBoxes += b->isEnable && !b->mLeftOut;
+  mBoxRoundByTree = activeBoxes >= kBoxesForRoundTree;
+  if (!mBoxRoundByTree) return;
+
+  // Leaves in the order of the shapes' lists (spheres, then capsules), so
+  // that a step whose shapes are those of the last one refits the tree in
+  // place.
   auto keyOf = [](const RoundEntry& e) { return e.index | (e.capsule ? kCapsuleBit : 0u); };
-  mRoundOrder.clear();
-  for (const RoundEntry& e : mRoundEntries) mRoundOrder.push_back(&e);
-  std::sort(mRoundOrder.begin(), mRoundOrder.end(),
-            [&](const RoundEntry* a, const RoundEntry* b) { return keyOf(*a) < keyOf(*b); });
+  mRoundOrder.assign(static_cast<size_t>(sphereCount) + capsuleCount, nullptr);
+  for (const RoundEntry& e : mRoundEntries) mRoundOrder[e.capsule ? sphereCount + e.index : e.index] = &e;
+  mRoundOrder.erase(std::remove(mRoundOrder.begin(), mRoundOrder.end(), nullptr), mRoundOrder.end());
   bool same = mRoundLeafKeys.size() == mRoundOrder.size();
   for (size_t k = 0; same && k < mRoundOrder.size(); ++k) same = mRoundLeafKeys[k] == keyOf(*mRoundOrder[k]);
   if (same) {
@@ -554,7 +560,7 @@ void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
         if (Meets(a, aabbs[j])) tests.AABBAABB(*a, *aabbs[j]);
       }
     }
-    if (broadPhase) {
+    if (broadPhase && mBoxRoundByTree) {
       for (; boxSphere < mBoxSpherePairs.size() && mBoxSpherePairs[boxSphere].first == i; ++boxSphere) {
         c_SphereCollider* sphere = spheres[mBoxSpherePairs[boxSphere].second];
         if (Meets(a, sphere)) tests.AABBSphere(*a, *sphere);

@@ -191,8 +191,12 @@ class s_Physics : public SystemBase {
   // The box-sphere and box-capsule pairs (box, round shape), ascending: each
   // enabled box that is not left out against the round shapes whose reach
   // box meets its own, and every pair with an enabled trigger. Found after
-  // FindRoundPairs, whose entries they read.
+  // FindRoundPairs, whose entries they read. With fewer boxes than
+  // kBoxesForRoundTree that may meet anything, nothing is found and the
+  // sweep tests these pairs by brute force (mBoxRoundByTree false).
   void FindBoxRoundPairs();
+  static constexpr size_t kBoxesForRoundTree = 16;
+  bool mBoxRoundByTree = false;
   std::vector<std::pair<uint32_t, uint32_t>> mBoxSpherePairs;
   std::vector<std::pair<uint32_t, uint32_t>> mBoxCapsulePairs;
   // The round shapes' reach boxes; leaf k holds mRoundLeafKeys[k] (the

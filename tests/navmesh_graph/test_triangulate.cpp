@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -29,6 +30,16 @@ std::set<std::vector<Vector3f>> CornerSets(const NavMeshGraph& g) {
     std::vector<Vector3f> c = {t->vertices[0]->position, t->vertices[1]->position, t->vertices[2]->position};
     std::sort(c.begin(), c.end());
     out.insert(c);
+  }
+  return out;
+}
+
+// Every level's vertex positions, in map order.
+std::map<int, std::vector<Vector3f>> LevelPositions(const NavMeshGraph& g) {
+  std::map<int, std::vector<Vector3f>> out;
+  for (const auto& level : g.levels) {
+    std::vector<Vector3f>& positions = out[level.first];
+    for (const auto& e : level.second) positions.push_back(e.first);
   }
   return out;
 }
@@ -302,13 +313,7 @@ TEST(NavMeshTriangulate, CachedScanMatchesTheStraightScan) {
       fast.Triangulate();
       ReferenceTriangulate(straight, owned);
       ASSERT_EQ(Triangles(fast), Triangles(straight)) << "seed " << seed;
-      ASSERT_EQ(fast.levels.size(), straight.levels.size());
-      for (const auto& level : fast.levels) {
-        std::vector<Vector3f> a, b;
-        for (const auto& e : level.second) a.push_back(e.first);
-        for (const auto& e : straight.levels[level.first]) b.push_back(e.first);
-        ASSERT_EQ(a, b) << "seed " << seed << " level " << level.first;
-      }
+      ASSERT_EQ(LevelPositions(fast), LevelPositions(straight)) << "seed " << seed;
       straight.ClearTriangles();
     }
   }
@@ -371,13 +376,7 @@ TEST(NavMeshTriangulate, IndexedSearchMatchesTheScanOnLevelsOfOverlappingBoxes) 
     ReferenceTriangulate(straight, owned);
     ASSERT_FALSE(fast.triangles.empty());
     ASSERT_EQ(Triangles(fast), Triangles(straight));
-    ASSERT_EQ(fast.levels.size(), straight.levels.size());
-    for (const auto& lv : fast.levels) {
-      std::vector<Vector3f> a, b;
-      for (const auto& e : lv.second) a.push_back(e.first);
-      for (const auto& e : straight.levels[lv.first]) b.push_back(e.first);
-      ASSERT_EQ(a, b) << "level " << lv.first;
-    }
+    ASSERT_EQ(LevelPositions(fast), LevelPositions(straight));
     straight.ClearTriangles();
   }
 }

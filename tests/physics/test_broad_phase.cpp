@@ -87,19 +87,14 @@ class BroadPhase : public PhysicsTest {
       }
       out += "|";
     }
-    for (c_AABBCollider* box : physics().aabbColliderManager.mDenseList) {
-      for (uint32_t id : box->mTriggerIds) out += name(id) + ",";
-      for (const auto& [id, entered] : box->mTriggerEntered) out += name(id) + (entered ? "+" : "-");
-      const c_Collider* last = box->GetLastExited();
-      out += last ? place.at(last) : "-";
-      out += "|";
-    }
-    // The round triggers' records too.
-    std::vector<c_Collider*> round(physics().sphereColliderManager.mDenseList.begin(),
-                                   physics().sphereColliderManager.mDenseList.end());
-    round.insert(round.end(), physics().capsuleColliderManager.mDenseList.begin(),
-                 physics().capsuleColliderManager.mDenseList.end());
-    for (const c_Collider* c : round) {
+    // The trigger records of every box, sphere and capsule.
+    std::vector<const c_Collider*> colliders(physics().aabbColliderManager.mDenseList.begin(),
+                                             physics().aabbColliderManager.mDenseList.end());
+    colliders.insert(colliders.end(), physics().sphereColliderManager.mDenseList.begin(),
+                     physics().sphereColliderManager.mDenseList.end());
+    colliders.insert(colliders.end(), physics().capsuleColliderManager.mDenseList.begin(),
+                     physics().capsuleColliderManager.mDenseList.end());
+    for (const c_Collider* c : colliders) {
       for (uint32_t id : c->mTriggerIds) out += name(id) + ",";
       for (const auto& [id, entered] : c->mTriggerEntered) out += name(id) + (entered ? "+" : "-");
       const c_Collider* last = c->GetLastExited();
@@ -176,33 +171,26 @@ class BroadPhase : public PhysicsTest {
   }
 };
 
+// The boxes' mixed scene, and the scene of boxes with round shapes among
+// them (box-sphere and box-capsule pairs through the round shapes' tree).
 TEST_F(BroadPhase, GivesTheBruteForceResultsBitForBit) {
-  const std::vector<std::string> reference = Run(false, 90);
-  const std::vector<std::string> fast = Run(true, 90);
-  ASSERT_EQ(reference.size(), fast.size());
-  for (size_t f = 0; f < reference.size(); ++f) ASSERT_EQ(reference[f], fast[f]) << "frame " << f;
-  // The scene did something: contacts and trigger entries were made.
-  size_t contacts = 0, entries = 0;
-  for (const std::string& d : reference) {
-    contacts += static_cast<size_t>(std::count(d.begin(), d.end(), ';'));
-    entries += static_cast<size_t>(std::count(d.begin(), d.end(), '+'));
+  for (const bool round : {false, true}) {
+    SCOPED_TRACE(round ? "round shapes among boxes" : "mixed boxes");
+    const int frames = round ? 120 : 90;
+    const std::vector<std::string> reference = Run(false, frames, round);
+    const std::vector<std::string> fast = Run(true, frames, round);
+    ASSERT_EQ(reference.size(), fast.size());
+    for (size_t f = 0; f < reference.size(); ++f) ASSERT_EQ(reference[f], fast[f]) << "frame " << f;
+    // The scene did something: contacts and trigger entries were made.
+    size_t contacts = 0, entries = 0;
+    for (const std::string& d : reference) {
+      contacts += static_cast<size_t>(std::count(d.begin(), d.end(), ';'));
+      entries += static_cast<size_t>(std::count(d.begin(), d.end(), '+'));
   }
   EXPECT_GT(contacts, 100u);
   EXPECT_GT(entries, 5u);
+  }
 }
 
-TEST_F(BroadPhase, BoxesAgainstRoundShapesGiveTheBruteForceResultsBitForBit) {
-  const std::vector<std::string> reference = Run(false, 120, true);
-  const std::vector<std::string> fast = Run(true, 120, true);
-  ASSERT_EQ(reference.size(), fast.size());
-  for (size_t f = 0; f < reference.size(); ++f) ASSERT_EQ(reference[f], fast[f]) << "frame " << f;
-  size_t contacts = 0, entries = 0;
-  for (const std::string& d : reference) {
-    contacts += static_cast<size_t>(std::count(d.begin(), d.end(), ';'));
-    entries += static_cast<size_t>(std::count(d.begin(), d.end(), '+'));
-  }
-  EXPECT_GT(contacts, 100u);
-  EXPECT_GT(entries, 5u);
-}
 
 }  // namespace
