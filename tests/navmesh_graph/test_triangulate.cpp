@@ -75,6 +75,20 @@ void Fill(NavMeshGraph& g, const std::vector<RandomPoint>& points, int idShift =
   }
 }
 
+// Triangulates the points with the graph and with the plain scan: the same
+// triangles in the same order and the same level maps.
+void ExpectTheScansTriangles(const std::vector<RandomPoint>& points) {
+  NavMeshGraph fast, straight;
+  Fill(fast, points);
+  Fill(straight, points);
+  std::vector<std::unique_ptr<NavNode>> owned;
+  fast.Triangulate();
+  ReferenceTriangulate(straight, owned);
+  EXPECT_EQ(Triangles(fast), Triangles(straight));
+  EXPECT_EQ(LevelPositions(fast), LevelPositions(straight));
+  straight.ClearTriangles();
+}
+
 }  // namespace
 
 TEST(NavMeshTriangulate, ThreePointsWithDistinctSourcesMakeOneTriangle) {
@@ -306,15 +320,9 @@ TEST(NavMeshTriangulate, CachedScanMatchesTheStraightScan) {
   for (const Setup& setup : setups) {
     for (unsigned seed = 100; seed < 115; ++seed) {
       const auto points = RandomLevel(seed, setup.count, setup.heights, setup.idRange);
-      NavMeshGraph fast, straight;
-      Fill(fast, points);
-      Fill(straight, points);
-      std::vector<std::unique_ptr<NavNode>> owned;
-      fast.Triangulate();
-      ReferenceTriangulate(straight, owned);
-      ASSERT_EQ(Triangles(fast), Triangles(straight)) << "seed " << seed;
-      ASSERT_EQ(LevelPositions(fast), LevelPositions(straight)) << "seed " << seed;
-      straight.ClearTriangles();
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      ExpectTheScansTriangles(points);
+      if (HasFailure()) return;
     }
   }
 }
@@ -402,14 +410,7 @@ TEST(NavMeshTriangulate, IndexedSearchMatchesTheScanOnLargeAndExtremeLevels) {
                           setup.idRange > 0 ? i % setup.idRange : i});
     }
     for (int i = 0; i < 30; ++i) points.push_back({Vector3f(setup.size * 0.01f * static_cast<float>(i), 0, 0), 1});
-    NavMeshGraph fast, straight;
-    Fill(fast, points);
-    Fill(straight, points);
-    std::vector<std::unique_ptr<NavNode>> owned;
-    fast.Triangulate();
-    ReferenceTriangulate(straight, owned);
-    ASSERT_EQ(Triangles(fast), Triangles(straight));
-    straight.ClearTriangles();
+    ExpectTheScansTriangles(points);
   }
 }
 
