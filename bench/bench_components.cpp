@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -123,3 +124,50 @@ static void BM_DestroyEntities(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_DestroyEntities)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// n entities with a transform, a box collider and a rigid body each (so
+// that every destroy hook has links to undo), made in a fresh engine.
+void MakeLevel(FactoryBase& factory, int n) {
+  for (int i = 0; i < n; ++i) {
+    Entity* e = factory.CreateEntity();
+    factory.AddComponent(e, component_type::Transform, true);
+    factory.AddComponent(e, component_type::AABBCollider, true);
+    factory.AddComponent(e, component_type::Rigidbody, true);
+  }
+  if (g_s_Physics) g_s_Physics->BindComponents();
+}
+
+// Destroys every entity of the level at the end of a frame; answers the
+// seconds the destruction took.
+double ClearLevel(int n) {
+  ScopedEngine scoped;
+  FactoryBase& factory = scoped.engine.factory;
+  MakeLevel(factory, n);
+  for (auto& [id, entity] : factory.mEntities) factory.QueueEntityDestroy(id, &entity);
+  const auto t0 = std::chrono::steady_clock::now();
+  factory.Update();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+// Clearing a level of n entities: every entity destroyed at the end of one
+// frame. "x_linear" is the time per entity against the time per entity of
+// a 1,000-entity level, measured in the same run: 1 when the clear grows
+// linearly.
+static void BM_LevelClear(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    seconds = ClearLevel(n);
+    state.SetIterationTime(seconds);
+  }
+  std::vector<double> small;
+  for (int i = 0; i < 5; ++i) small.push_back(ClearLevel(1000));
+  std::sort(small.begin(), small.end());
+  state.counters["x_linear"] = (seconds / n) / (small[2] / 1000.0);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_LevelClear)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Triangulation of one navigation-mesh level against CGAL's Delaunay
 // triangulation (exact predicates, inexact constructions) on the same points.
-// Ours scans the whole triangle list for every inserted vertex, so it grows
-// with the square of the point count; CGAL locates each point by walking.
+// Ours finds the triangles a vertex makes bad through a tree of their
+// circumcircles; CGAL locates each point by walking. Each size reports
+// ours / CGAL ("x_CGAL") timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Delaunay_triangulation_2.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Engine/Logic/NavMeshGraph.h"
+#include "PeerTiming.h"
 
 namespace {
 
@@ -32,18 +34,28 @@ std::vector<Vector3f> LevelPoints(int count) {
   return points;
 }
 
+void Fill(NavMeshGraph& graph, const std::vector<Vector3f>& points) {
+  graph.Clear();
+  // Every point its own source, so no triangle is left out.
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vector3f p = points[i];
+    graph.AddVertex(p, static_cast<int>(i) + 1);
+  }
+}
+
+size_t CgalFaces(const std::vector<Kernel::Point_2>& input) {
+  Delaunay dt;
+  dt.insert(input.begin(), input.end());
+  return dt.number_of_faces();
+}
+
 void BM_NavMeshTriangulate(benchmark::State& state) {
   const std::vector<Vector3f> points = LevelPoints(static_cast<int>(state.range(0)));
   NavMeshGraph graph;
   size_t triangles = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    graph.Clear();
-    // Every point its own source, so no triangle is left out.
-    for (size_t i = 0; i < points.size(); ++i) {
-      Vector3f p = points[i];
-      graph.AddVertex(p, static_cast<int>(i) + 1);
-    }
+    Fill(graph, points);
     state.ResumeTiming();
     graph.Triangulate();
     triangles = graph.triangles.size();
@@ -51,8 +63,17 @@ void BM_NavMeshTriangulate(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(triangles);
   state.SetComplexityN(state.range(0));
+
+  // The same points through ours and through CGAL, side by side.
+  std::vector<Kernel::Point_2> input;
+  for (const Vector3f& p : points) input.emplace_back(p.x, p.z);
+  const int runs = state.range(0) >= 10000 ? 3 : 9;
+  const double ours = bench::MedianSeconds(runs, [&] { Fill(graph, points); }, [&] { graph.Triangulate(); });
+  const double cgal = bench::MedianSeconds(runs, [&] { benchmark::DoNotOptimize(CgalFaces(input)); });
+  // CGAL's time includes making and freeing its triangulation.
+  bench::ReportRatio(state, "x_CGAL", ours, cgal);
 }
-BENCHMARK(BM_NavMeshTriangulate)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshTriangulate)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_CgalDelaunay2(benchmark::State& state) {
   const std::vector<Vector3f> points = LevelPoints(static_cast<int>(state.range(0)));
@@ -71,6 +92,6 @@ void BM_CgalDelaunay2(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(faces);
 }
-BENCHMARK(BM_CgalDelaunay2)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CgalDelaunay2)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Navigation for guards: rebuilding a mesh for an agent against the number
-// of boxes in its rectangle, repeated rebuilds of one mesh, searches against
-// the mesh's vertex count, and one frame of ten guards that all need a new
-// path at once (ten rebuilds and ten searches).
+// of boxes in its rectangle (a box moves between rebuilds, so each one
+// builds; and unchanged, so the build is kept), repeated rebuilds of one
+// mesh, searches against the mesh's vertex count (beside the search that
+// scans its open list, timed in the same run: "x_scan"), and one frame of
+// ten or fifty guards that all need a new path at once, against the 1/60 s
+// of a frame ("x_frame").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +21,9 @@
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Transform/c_Transform.h"
+#include "Engine/Transform/s_Transform.h"
+#include "PeerTiming.h"
+#include "tests/pathfinding/ReferenceSearch.h"
 
 namespace {
 
@@ -96,20 +102,39 @@ class NavLevel {
   }
 };
 
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
 // One rebuild for a guard, in the guards' order (triangles emptied first).
+// With range(1) set, the last box moves by a little between rebuilds, so
+// that each one builds anew.
 void BM_NavMeshRebuildForAgent(benchmark::State& state) {
   NavLevel level(static_cast<int>(state.range(0)), true);
+  // The last box made (before the guard).
+  c_Transform* moving = g_s_Transform->transformManager.mDenseList.back();
   c_Pathfinding* guard = level.Guard({level.Gap(0), 1, level.Gap(0)});
-  for (auto _ : state) {
+  const bool change = state.range(1) != 0;
+  float step = 0.001f;
+  auto rebuild = [&] {
+    if (change && moving) {
+      moving->mTrans.x += step;
+      step = -step;
+    }
     level.mesh->graph.ClearTriangles();
     guard->RebuildNavMeshForAgent();
+  };
+  for (auto _ : state) {
+    rebuild();
     benchmark::DoNotOptimize(level.mesh->graph.triangles.data());
   }
+  bench::ReportRatio(state, "x_frame", bench::MedianSeconds(9, rebuild), kFrameSeconds);
   state.counters["vertices"] = static_cast<double>(level.VertexCount());
   state.counters["triangles"] = static_cast<double>(level.mesh->graph.triangles.size());
   state.counters["outlines"] = static_cast<double>(level.mesh->graph.outlines.size());
 }
-BENCHMARK(BM_NavMeshRebuildForAgent)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshRebuildForAgent)
+    ->ArgsProduct({{10, 50, 200, 1000}, {1, 0}})
+    ->ArgNames({"boxes", "moving"})
+    ->Unit(benchmark::kMillisecond);
 
 // A thousand rebuilds of one mesh: the time per rebuild of the first and of
 // the last hundred should match (nothing accumulates from build to build).
@@ -152,25 +177,30 @@ void BM_FindPath(benchmark::State& state) {
     waypoints = path.size();
     benchmark::DoNotOptimize(path.data());
   }
+  const double ours = bench::MedianSeconds(9, [&] { benchmark::DoNotOptimize(guard->FindPath().data()); });
+  PathRequest request = guard->req;
+  const double scan = bench::MedianSeconds(9, [&] { pathtest::ScanAStar(request, level.mesh->graph); });
+  bench::ReportRatio(state, "x_scan", ours, scan);
   state.counters["vertices"] = static_cast<double>(level.VertexCount());
   state.counters["waypoints"] = static_cast<double>(waypoints);
   state.counters["result"] = guard->req.result;
 }
-BENCHMARK(BM_FindPath)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindPath)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Ten guards whose paths run out in the same frame: each empties the
+// Guards whose paths run out in the same frame: each empties the
 // triangles, rebuilds the shared mesh for itself and searches.
-void BM_TenGuardsNeedPathsInOneFrame(benchmark::State& state) {
+void BM_GuardsNeedPathsInOneFrame(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   NavLevel level(50, true);
   std::vector<c_Pathfinding*> guards;
   std::vector<Vector3f> starts;
-  for (int i = 0; i < 10; ++i) {
-    starts.emplace_back(level.Gap(i % (level.side - 1)), 1, level.Gap(0));
+  for (int i = 0; i < count; ++i) {
+    starts.emplace_back(level.Gap(i % (level.side - 1)), 1, level.Gap((i / (level.side - 1)) % (level.side - 1)));
     guards.push_back(level.Guard(starts.back()));
   }
   const Vector3f goal(level.Gap(level.side - 2), 1, level.Gap(level.side - 2));
   int found = 0;
-  for (auto _ : state) {
+  auto frame = [&] {
     found = 0;
     for (size_t i = 0; i < guards.size(); ++i) {
       c_Pathfinding* g = guards[i];
@@ -180,10 +210,14 @@ void BM_TenGuardsNeedPathsInOneFrame(benchmark::State& state) {
       g->req.goal = goal;
       found += g->FindPath().empty() ? 0 : 1;
     }
+  };
+  for (auto _ : state) {
+    frame();
     benchmark::DoNotOptimize(found);
   }
   state.counters["paths"] = found;
+  bench::ReportRatio(state, "x_frame", bench::MedianSeconds(9, frame), kFrameSeconds);
 }
-BENCHMARK(BM_TenGuardsNeedPathsInOneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuardsNeedPathsInOneFrame)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

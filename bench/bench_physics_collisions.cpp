@@ -188,7 +188,7 @@ void BM_RayCast(benchmark::State& state) {
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayCast)
-    ->ArgsProduct({{kBoxRay, kTagRay, kCapsuleRay, kPlaneRay}, {100, 1000, 5000}})
+    ->ArgsProduct({{kBoxRay, kTagRay, kCapsuleRay, kPlaneRay}, {100, 1000, 5000, 20000}})
     ->ArgNames({"kind", "colliders"});
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Engine/Core/ComponentManager.h"
@@ -16,6 +18,7 @@
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/c_Transform.h"
+#include "bench/PeerTiming.h"
 
 namespace {
 
@@ -90,6 +93,35 @@ void BM_SaveLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveLevel)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The raw read and tokenise of a file: read whole, then split into tokens
+// (runs of non-blank characters, a quoted string one token); answers the
+// token count.
+size_t ReadAndTokenise(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t tokens = 0;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      ++i;
+      continue;
+    }
+    ++tokens;
+    if (c == '"') {
+      ++i;
+      while (i < n && text[i] != '"') ++i;
+      ++i;
+      continue;
+    }
+    while (i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r') ++i;
+  }
+  return tokens;
+}
+
+// Loads the level of n entities; "x_raw" is the load against the raw read
+// and tokenise of the same file, timed in the same run.
 void BM_LoadLevel(benchmark::State& state) {
   BenchScene scene;
   scene.Build(static_cast<int>(state.range(0)));
@@ -104,9 +136,13 @@ void BM_LoadLevel(benchmark::State& state) {
     benchmark::DoNotOptimize(scene.engine().factory.mEntities.size());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  const double load = bench::MedianSeconds(3, [&] { Serializer::SerializeScene("bench.txt", true); });
+  const double raw = bench::MedianSeconds(3, [&] { benchmark::DoNotOptimize(ReadAndTokenise("Assets/Serialization/bench.txt")); });
+  bench::ReportRatio(state, "x_raw", load, raw);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size("Assets/Serialization/bench.txt"));
   state.counters["draws"] = static_cast<double>(scene.draws);
   state.counters["entities"] = static_cast<double>(scene.engine().factory.mEntities.size());
 }
-BENCHMARK(BM_LoadLevel)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

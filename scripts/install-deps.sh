@@ -10,7 +10,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0
   fonts-cantarell
   clang libclang-rt-14-dev
-  libbullet-dev libcgal-dev
+  libbullet-dev libcgal-dev libbox2d-dev
 )
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <utility>
@@ -35,6 +36,18 @@ constexpr float kFloorTolerance = 0.3f;
 
 bool IsWalkable(const std::string& tag) { return tag == "Floor" || tag == "Platform"; }
 
+// The transform's entity when the collection looks at it (wherever it
+// stands): not tagged "Enemy", "Player" or "Wall", with a graphics component
+// and without an interface component. Null otherwise.
+Entity* CollectableOwner(FactoryBase& factory, const c_Transform& transform) {
+  Entity* entity = factory.FindEntity(transform.entityID);
+  if (!entity) return nullptr;
+  const std::string& tag = entity->mTag;
+  if (tag == "Enemy" || tag == "Player" || tag == "Wall") return nullptr;
+  if (!entity->GetComponent<c_Graphics>() || entity->GetUIComponent()) return nullptr;
+  return entity;
+}
+
 bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Ascending x, x only. A NaN x sorts after every number, so the order stays
@@ -44,6 +57,17 @@ bool XBefore(float a, float b) { return a < b || (!std::isnan(a) && std::isnan(b
 }  // namespace
 
 void NavMesh::Build() {
+  if (InputPoints.size() >= 4) {
+    std::vector<uint32_t> inputs = BuildInputs();
+    if (graph.BuildKept() && inputs == mLastInputs) {
+      graph.RestoreBuild();
+      // The build reads the points and sorts them.
+      std::stable_sort(InputPoints.begin(), InputPoints.end(),
+                       [](const Vector3f& a, const Vector3f& b) { return XBefore(a.x, b.x); });
+      return;
+    }
+    mLastInputs = std::move(inputs);
+  }
   // Nothing of the previous build survives: levels, vertices, outlines and
   // triangles all go.
   graph.Clear();
@@ -61,6 +85,50 @@ void NavMesh::Build() {
   graph.MergeOverlappingOutlines();
   graph.Triangulate();
   graph.IndexGraph();
+  graph.KeepBuild();
+}
+
+std::vector<uint32_t> NavMesh::BuildInputs() const {
+  std::vector<uint32_t> words;
+  auto add = [&](float v) {
+    uint32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    words.push_back(w);
+  };
+  auto addVector = [&](const Vector3f& v) {
+    add(v.x);
+    add(v.y);
+    add(v.z);
+  };
+  words.push_back(static_cast<uint32_t>(InputPoints.size()));
+  for (const Vector3f& p : InputPoints) addVector(p);
+  addVector(offset);
+  if (!g_Engine) return words;
+  words.push_back(g_s_Transform ? 1u : 0u);
+  FactoryBase& factory = g_Engine->factory;
+  for (auto& entry : factory.mEntities) {
+    Entity& entity = entry.second;
+    if (entity.mTag != "Floor") continue;
+    const c_Transform* transform = entity.GetComponent<c_Transform>();
+    if (!transform) continue;
+    words.push_back(static_cast<uint32_t>(entity.mID));
+    add(transform->mTrans.y);
+    add(transform->mScale.y);
+  }
+  words.push_back(0xFFFFFFFFu);
+  if (!g_s_Transform) return words;
+  for (const c_Transform* transform : g_s_Transform->transformManager.mDenseList) {
+    Entity* entity = CollectableOwner(factory, *transform);
+    if (!entity) continue;
+    const std::string& tag = entity->mTag;
+    words.push_back(static_cast<uint32_t>(entity->mID));
+    words.push_back(IsWalkable(tag) ? 1u : 0u);
+    addVector(transform->mTrans);
+    const auto* box = static_cast<const c_AABBCollider*>(entity->fGetComponent(component_type::AABBCollider));
+    words.push_back(box ? 1u : 0u);
+    if (box) addVector(box->mExtents);
+  }
+  return words;
 }
 
 void NavMesh::AssignInputPointsToLevel() {
@@ -101,11 +169,9 @@ void NavMesh::CollectWalkableAndObstacles() {
   // Walkable boxes at the front (latest met first), the others in order.
   std::deque<std::pair<const c_Transform*, Entity*>> collected;
   for (const c_Transform* transform : g_s_Transform->transformManager.mDenseList) {
-    Entity* entity = factory.FindEntity(transform->entityID);
+    Entity* entity = CollectableOwner(factory, *transform);
     if (!entity) continue;
     const std::string& tag = entity->mTag;
-    if (tag == "Enemy" || tag == "Player" || tag == "Wall") continue;
-    if (!entity->GetComponent<c_Graphics>() || entity->GetUIComponent()) continue;
     if (!inside(transform->mTrans)) continue;
     if (IsWalkable(tag))
       collected.emplace_front(transform, entity);

@@ -24,8 +24,12 @@ class NavMesh : public property::base {
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
 
   // Rebuilds the graph from the input points, the offset and the level's
-  // boxes as they stand now. The previous build is freed whole first, so no
-  // vertex, outline or triangle of it survives (pointers to them die here).
+  // boxes as they stand now. When all of these (see BuildInputs) are what
+  // the last build read and the graph is as that build left it but for its
+  // triangles being emptied, that build is kept: its triangles are made
+  // again and every vertex's search fields are reset as after a build.
+  // Otherwise the previous build is freed whole first, so no vertex, outline
+  // or triangle of it survives (pointers to them die here).
   // Then: the input points go in on the level of the floor they lie on, the
   // walkable and obstacle boxes inside the rectangle of the points add their
   // grown outlines, overlapping outlines are merged, every level is
@@ -77,6 +81,17 @@ class NavMesh : public property::base {
   std::vector<Vector3f> InputPoints;
 
  private:
+  // Everything a build reads, as raw words: the input points before the
+  // sort, the offset, the id and top of every transform-carrying "Floor"
+  // entity in entity order, and, for every transform in the transform list
+  // whose entity the collection does not pass over by its tag or its
+  // graphics and interface components, the entity's id, whether it is
+  // walkable, its position and its first box's extents (or that it has
+  // none).
+  std::vector<uint32_t> BuildInputs() const;
+
   // The refusal of a build without a rectangle has been logged.
   bool mTooFewPointsLogged = false;
+  // What the last complete build read.
+  std::vector<uint32_t> mLastInputs;
 };

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Math/DynamicBoxTree.h"
 #include "Engine/Math/Matrix4x4.h"
 
 int NavLevelKey(float y) { return static_cast<int>(y); }
@@ -88,6 +89,7 @@ NavNode* NavMeshGraph::NewNode(const Vector3f& position) {
 }
 
 NavNode* NavMeshGraph::AddVertex(Vector3f& point, int sourceId) {
+  ++mChanges;
   // A NaN would break the order of the vertex maps, and the level key of an
   // infinite or huge y is undefined.
   if (!std::isfinite(point.x) || !std::isfinite(point.z) || !NavLevelKeyDefined(point.y)) return nullptr;
@@ -111,6 +113,7 @@ NavNode* NavMeshGraph::AddVertex(Vector3f& point, int sourceId) {
 }
 
 NavPolygon* NavMeshGraph::AddPolygon(const std::vector<Vector3f>& points) {
+  ++mChanges;
   auto* outline = new NavPolygon();
   for (const Vector3f& p : points) {
     if (!NavLevelKeyDefined(p.y)) continue;
@@ -133,11 +136,57 @@ void NavMeshGraph::ClearTriangles() {
 }
 
 void NavMeshGraph::Clear() {
+  ++mChanges;
+  mKept = KeptBuild{};
   ClearTriangles();
   for (NavPolygon* o : outlines) delete o;
   outlines.clear();
   levels.clear();
   mNodes.clear();
+}
+
+std::vector<std::pair<int, size_t>> NavMeshGraph::LevelSizes() const {
+  std::vector<std::pair<int, size_t>> sizes;
+  sizes.reserve(levels.size());
+  for (const auto& level : levels) sizes.emplace_back(level.first, level.second.size());
+  return sizes;
+}
+
+void NavMeshGraph::KeepBuild() {
+  mKept.valid = true;
+  mKept.changes = mChanges;
+  mKept.nodeCount = mNodes.size();
+  mKept.triangles.clear();
+  for (const NavPolygon* t : triangles) {
+    if (t->vertices.size() != 3) {
+      mKept.valid = false;
+      return;
+    }
+    mKept.triangles.push_back({t->vertices[0], t->vertices[1], t->vertices[2], t->sourceId, t->id});
+  }
+  mKept.outlines = outlines;
+  mKept.levelSizes = LevelSizes();
+}
+
+bool NavMeshGraph::BuildKept() const {
+  return mKept.valid && mKept.changes == mChanges && mKept.nodeCount == mNodes.size() &&
+         mKept.outlines == outlines && mKept.levelSizes == LevelSizes();
+}
+
+void NavMeshGraph::RestoreBuild() {
+  ClearTriangles();
+  triangles.reserve(mKept.triangles.size());
+  for (const KeptTriangle& k : mKept.triangles) {
+    auto* t = new NavPolygon(k.a, k.b, k.c);
+    t->sourceId = k.sourceId;
+    t->id = k.id;
+    triangles.push_back(t);
+  }
+  for (const auto& node : mNodes) {
+    node->g = node->h = node->f = 0.0f;
+    node->parent = nullptr;
+    node->state = 2;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -406,20 +455,63 @@ void NavMeshGraph::MergeInto(NavPolygon& d, NavPolygon& e) {
   }
 }
 
+namespace {
+
+// The x/z bounds of an outline's edges. Two outlines whose bounds are apart
+// have no edges that cross or touch: the crossing test decides with exact
+// signs, and a crossing lies within both edges' bounds.
+struct OutlineBounds {
+  float minX, maxX, minZ, maxZ;
+  bool empty;
+};
+
+OutlineBounds BoundsOf(const NavPolygon& o) {
+  OutlineBounds b{0, 0, 0, 0, true};
+  for (const NavEdge& e : o.edges) {
+    for (const NavNode* n : {e.first, e.second}) {
+      const Vector3f& p = n->position;
+      if (b.empty) {
+        b = {p.x, p.x, p.z, p.z, false};
+        continue;
+      }
+      b.minX = std::min(b.minX, p.x);
+      b.maxX = std::max(b.maxX, p.x);
+      b.minZ = std::min(b.minZ, p.z);
+      b.maxZ = std::max(b.maxZ, p.z);
+    }
+  }
+  return b;
+}
+
+bool BoundsApart(const OutlineBounds& a, const OutlineBounds& b) {
+  return a.empty || b.empty || a.maxX < b.minX || b.maxX < a.minX || a.maxZ < b.minZ || b.maxZ < a.minZ;
+}
+
+}  // namespace
+
 void NavMeshGraph::MergeOverlappingOutlines() {
+  ++mChanges;
+  // Pairs whose bounds are apart are passed over: the crossing search would
+  // find nothing and change nothing.
+  std::vector<OutlineBounds> bounds;
+  bounds.reserve(outlines.size());
+  for (const NavPolygon* o : outlines) bounds.push_back(BoundsOf(*o));
   for (size_t di = 0; di < outlines.size(); ++di) {
     size_t ei = 0;
     while (ei < outlines.size()) {
       NavPolygon* d = outlines[di];
       NavPolygon* e = outlines[ei];
-      if (ei == di || e->levelKey != d->levelKey || !SplitCrossings(*d, *e)) {
+      if (ei == di || e->levelKey != d->levelKey || (mUseOutlineBounds && BoundsApart(bounds[di], bounds[ei])) ||
+          !SplitCrossings(*d, *e)) {
         ++ei;
         continue;
       }
       MergeInto(*d, *e);
       delete e;
       outlines.erase(outlines.begin() + static_cast<std::ptrdiff_t>(ei));
+      bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(ei));
       if (ei < di) --di;
+      bounds[di] = BoundsOf(*d);
       // The next outline now sits at ei.
     }
   }
@@ -471,35 +563,80 @@ bool MakesBad(const Circumcircle& c, const Vector3f& v) {
   return c.radius2 >= dx * dx + dz * dz;
 }
 
+// Where a vertex can make a triangle bad, as a box that holds every such
+// vertex: the circumcircle's square on x and z and the heights that lie
+// less than 3 from every corner, each widened by a margin far larger than
+// the rounding of the exact test. False when no vertex can (a degenerate
+// triangle, or corners 6 or more apart in height). A box that is not finite
+// is left to the caller (`unbounded`).
+bool BadRegion(const Circumcircle& c, DynamicBoxTree<double>::Box& box, bool& unbounded) {
+  unbounded = false;
+  if (c.degenerate) return false;
+  const double lowY = static_cast<double>(c.maxY) - 3.0;
+  const double highY = static_cast<double>(c.minY) + 3.0;
+  const double marginY = 1e-5 * (std::fabs(static_cast<double>(c.minY)) + std::fabs(static_cast<double>(c.maxY))) + 1e-3;
+  if (lowY - marginY > highY + marginY) return false;
+  const double r = std::sqrt(c.radius2);
+  const double mx = (r + std::fabs(c.cx)) * 1e-12 + 1e-300;
+  const double mz = (r + std::fabs(c.cz)) * 1e-12 + 1e-300;
+  box.lo = {c.cx - r - mx, lowY - marginY, c.cz - r - mz};
+  box.hi = {c.cx + r + mx, highY + marginY, c.cz + r + mz};
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(box.lo[k]) || !std::isfinite(box.hi[k])) unbounded = true;
+  return true;
+}
+
 }  // namespace
 
 std::vector<NavPolygon*> NavMeshGraph::Triangulate() {
+  ++mChanges;
   ClearTriangles();
-  // circles[i] belongs to triangles[i].
-  std::vector<Circumcircle> circles;
-  auto append = [&](NavPolygon* t) {
-    triangles.push_back(t);
-    circles.push_back(CircumcircleOf(*t));
+  // Every triangle made during the pass, in the order made, with its
+  // circumcircle. The list `triangles` of the algorithm is the living ones
+  // in this order: removals keep the order and new triangles go last.
+  // The bad triangles for a vertex are found through a tree of the regions
+  // where a vertex can make each triangle bad; sorted by when they were
+  // made, they come in the order a scan of the list would find them.
+  struct Made {
+    NavPolygon* triangle;
+    Circumcircle circle;
+    int leaf;  // in `regions`, or -1
+    bool alive;
   };
-  // Removes the triangles for which drop(t) holds, keeping the order.
-  auto removeIf = [&](auto drop) {
-    size_t kept = 0;
-    for (size_t i = 0; i < triangles.size(); ++i) {
-      if (drop(triangles[i])) {
-        delete triangles[i];
-        continue;
-      }
-      triangles[kept] = triangles[i];
-      circles[kept] = circles[i];
-      ++kept;
-    }
-    triangles.resize(kept);
-    circles.resize(kept);
+  std::vector<Made> made;
+  DynamicBoxTree<double> regions;
+  // Triangles tested for every vertex: those whose region is not finite,
+  // and those with a corner of the level's super-triangle, whose circles
+  // are vast (they lie along the hull of the vertices so far, so they are
+  // few, and in the tree their boxes would cover every other).
+  std::vector<uint32_t> unbounded;
+  const NavNode* super[3] = {nullptr, nullptr, nullptr};
+  auto append = [&](NavPolygon* t) {
+    const uint32_t seq = static_cast<uint32_t>(made.size());
+    made.push_back({t, CircumcircleOf(*t), -1, true});
+    DynamicBoxTree<double>::Box box;
+    bool infinite = false;
+    if (!BadRegion(made.back().circle, box, infinite)) return;
+    for (const NavNode* w : t->vertices)
+      if (w == super[0] || w == super[1] || w == super[2]) infinite = true;
+    if (infinite)
+      unbounded.push_back(seq);
+    else
+      made.back().leaf = regions.Insert(box, seq);
+  };
+  auto kill = [&](uint32_t seq) {
+    Made& m = made[seq];
+    m.alive = false;
+    if (m.leaf >= 0) regions.Remove(m.leaf);
+    m.leaf = -1;
+    delete m.triangle;
+    m.triangle = nullptr;
   };
 
   std::vector<int> keys;
   for (const auto& level : levels) keys.push_back(level.first);
   std::vector<NavEdge> hole;
+  std::vector<uint32_t> bad;
   for (int key : keys) {
     VertexMap& level = levels[key];
     const VertexMap snapshot = level;
@@ -523,25 +660,42 @@ std::vector<NavPolygon*> NavMeshGraph::Triangulate() {
     NavNode* s2 = NewNode({mx, y, mz + 20.0f * size});
     NavNode* s3 = NewNode({mx + 20.0f * size, y, mz - size});
     s1->sourceId = s2->sourceId = s3->sourceId = -1;
+    super[0] = s1;
+    super[1] = s2;
+    super[2] = s3;
     append(new NavPolygon(s1, s2, s3));
 
     for (const auto& entry : snapshot) {
       NavNode* v = entry.second;
-      hole.clear();
-      bool anyBad = false;
-      for (size_t i = 0; i < triangles.size(); ++i) {
-        if (!MakesBad(circles[i], v->position)) continue;
-        NavPolygon* t = triangles[i];
-        t->bad = true;
-        anyBad = true;
-        for (const NavEdge& x : t->edges) hole.emplace_back(x.first, x.second);
+      const Vector3f& p = v->position;
+      bad.clear();
+      const double px = p.x, py = p.y, pz = p.z;
+      regions.Query(
+          [&](const DynamicBoxTree<double>::Box& b) {
+            return b.lo[0] <= px && px <= b.hi[0] && b.lo[1] <= py && py <= b.hi[1] && b.lo[2] <= pz &&
+                   pz <= b.hi[2];
+          },
+          [&](uint32_t seq) {
+            if (MakesBad(made[seq].circle, p)) bad.push_back(seq);
+            return true;
+          });
+      // The list drops the triangles that died since the last vertex.
+      size_t kept = 0;
+      for (uint32_t seq : unbounded) {
+        if (!made[seq].alive) continue;
+        unbounded[kept++] = seq;
+        if (MakesBad(made[seq].circle, p)) bad.push_back(seq);
       }
-      if (!anyBad) continue;
-      removeIf([&](NavPolygon* t) {
-        if (!t->bad) return false;
-        for (const NavNode* w : t->vertices) level.erase(w->position);
-        return true;
-      });
+      unbounded.resize(kept);
+      if (bad.empty()) continue;
+      std::sort(bad.begin(), bad.end());
+      hole.clear();
+      for (uint32_t seq : bad)
+        for (const NavEdge& x : made[seq].triangle->edges) hole.emplace_back(x.first, x.second);
+      for (uint32_t seq : bad) {
+        for (const NavNode* w : made[seq].triangle->vertices) level.erase(w->position);
+        kill(seq);
+      }
       // An edge shared by two bad triangles lies inside the hole.
       for (size_t i = 0; i < hole.size(); ++i) {
         for (size_t j = i + 1; j < hole.size(); ++j) {
@@ -559,12 +713,20 @@ std::vector<NavPolygon*> NavMeshGraph::Triangulate() {
         append(t);
       }
     }
-    removeIf([&](NavPolygon* t) {
-      return NavPolygon::HasVertexNear(*t, s1->position) || NavPolygon::HasVertexNear(*t, s2->position) ||
-             NavPolygon::HasVertexNear(*t, s3->position);
-    });
+    for (uint32_t seq = 0; seq < made.size(); ++seq) {
+      const Made& m = made[seq];
+      if (!m.alive) continue;
+      const NavPolygon& t = *m.triangle;
+      if (NavPolygon::HasVertexNear(t, s1->position) || NavPolygon::HasVertexNear(t, s2->position) ||
+          NavPolygon::HasVertexNear(t, s3->position))
+        kill(seq);
+    }
+    unbounded.erase(std::remove_if(unbounded.begin(), unbounded.end(), [&](uint32_t seq) { return !made[seq].alive; }),
+                    unbounded.end());
   }
 
+  for (const Made& m : made)
+    if (m.alive) triangles.push_back(m.triangle);
   // The levels hold again every vertex the triangles use.
   for (NavPolygon* t : triangles)
     for (NavNode* w : t->vertices) levels[NavLevelKey(w->position.y)].emplace(w->position, w);
@@ -575,6 +737,7 @@ std::vector<NavPolygon*> NavMeshGraph::Triangulate() {
 // Numbering, drawing
 
 void NavMeshGraph::IndexGraph() {
+  ++mChanges;
   // Neighbours describe the current triangles only.
   for (const auto& node : mNodes) node->neighbours.clear();
   int triangleId = 0;

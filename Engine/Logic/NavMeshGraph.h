@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Engine/Math/Vector.h"
@@ -34,6 +36,7 @@ struct NavNode {
   float f = 0.0f;
   NavNode* parent = nullptr;         // search predecessor
   int state = 2;                     // 2 unvisited, 0 open, 1 closed
+  int openEntry = -1;                // first entry in the search's open queue, -1 for none
 
   // Sets and returns h: the distance of the given kind (PathHeuristic) from
   // the vertex to the goal on x and z, times the request's weight. An
@@ -117,6 +120,10 @@ class NavMeshGraph {
   // Splits the crossing edges of the outlines of each level and merges every
   // pair that touches or crosses into one outline.
   void MergeOverlappingOutlines();
+  // When set, the merge passes over pairs of outlines whose x/z bounds are
+  // apart, which can neither cross nor touch; the result is the same. False:
+  // every pair is searched for crossings, kept as the reference.
+  bool mUseOutlineBounds = true;
 
   // Rebuilds `triangles`: a Delaunay triangulation (Bowyer-Watson) of each
   // level in ascending key order, without the triangles whose three corners
@@ -135,6 +142,19 @@ class NavMeshGraph {
   // Frees all triangles, outlines and vertices and empties every list.
   void Clear();
 
+  // Remembers the current triangles as the result of a build.
+  void KeepBuild();
+  // True when a build is kept and nothing has changed the graph since,
+  // other than ClearTriangles and searches over its vertices: no member
+  // that adds, merges, triangulates, numbers or clears has run, and the
+  // outline list, the level maps' sizes and the vertex count are as kept.
+  bool BuildKept() const;
+  // Makes the kept triangles again (same corners, sources and ids, in the
+  // same order) in place of the current ones, and sets every vertex's search
+  // fields as a build leaves them (g, h, f 0, no parent, unvisited). Only
+  // when BuildKept().
+  void RestoreBuild();
+
  private:
   NavNode* NewNode(const Vector3f& position);
   // Splits the crossing edges of d and e; true when the two touch or cross.
@@ -144,4 +164,23 @@ class NavMeshGraph {
 
   // Every vertex made since the last Clear, super-triangle corners included.
   std::vector<std::unique_ptr<NavNode>> mNodes;
+
+  // Counts the calls that change the graph (ClearTriangles aside).
+  uint64_t mChanges = 0;
+  struct KeptTriangle {
+    NavNode* a;
+    NavNode* b;
+    NavNode* c;
+    int sourceId;
+    int id;
+  };
+  struct KeptBuild {
+    bool valid = false;
+    uint64_t changes = 0;
+    size_t nodeCount = 0;
+    std::vector<KeptTriangle> triangles;
+    std::vector<NavPolygon*> outlines;
+    std::vector<std::pair<int, size_t>> levelSizes;
+  } mKept;
+  std::vector<std::pair<int, size_t>> LevelSizes() const;
 };

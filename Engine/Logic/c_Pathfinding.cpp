@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/NavMeshGraph.h"
+#include "Engine/Logic/PathOpenQueue.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
@@ -179,33 +179,38 @@ int c_Pathfinding::AStar(NavMeshGraph& graph) {
 
   // A search pops each vertex a few times at most; the bound only stops a
   // search that would not end.
-  std::unordered_set<const NavNode*> vertices;
+  std::vector<const NavNode*> vertices;
+  vertices.reserve(3 * graph.triangles.size());
   for (const NavPolygon* t : graph.triangles)
-    for (const NavNode* v : t->vertices) vertices.insert(v);
-  const uint64_t vertexCount = vertices.size();
+    for (const NavNode* v : t->vertices) vertices.push_back(v);
+  std::sort(vertices.begin(), vertices.end());
+  const uint64_t vertexCount =
+      static_cast<uint64_t>(std::unique(vertices.begin(), vertices.end()) - vertices.begin());
   const uint64_t maxPops = std::max<uint64_t>(vertexCount * vertexCount, 16);
+
+  // The open list as a queue that keeps the list's positions (see
+  // PathOpenQueue); the seeds enter in the start triangle's order.
+  PathOpenQueue open;
+  for (NavNode* v : openList) open.Push(v);
+  openList.clear();
 
   int code = PATH_NONE;
   for (uint64_t pops = 0;; ++pops) {
-    if (openList.empty()) break;
+    if (open.Empty()) break;
     if (pops >= maxPops) {
       if (g_Engine) g_Engine->AddLog("Path search stopped after %llu steps\n", static_cast<unsigned long long>(pops));
       break;
     }
-    // The smallest f; of equal ones the earliest.
-    size_t best = 0;
-    for (size_t i = 1; i < openList.size(); ++i)
-      if (openList[i]->f < openList[best]->f) best = i;
-    std::swap(openList[0], openList[best]);
-    NavNode* n = openList.front();
-    openList.erase(openList.begin());
+    // The smallest f; of equal ones the earliest. The front entry takes its
+    // place.
+    NavNode* n = open.PopBest();
 
     if (PointInTriangleXZ(goalTriangle->vertices, n->position)) {
       // n was taken off the open list without being closed.
       n->state = 2;
       // Up the parent chain from n. Every vertex of the chain is n or listed
       // in one of the lists, so a longer chain would be a loop.
-      const size_t limit = openList.size() + closedList.size() + 1;
+      const size_t limit = open.Size() + closedList.size() + 1;
       std::vector<Vector3f> reversed{goal};
       size_t steps = 0;
       for (const NavNode* p = n; p && steps <= limit; p = p->parent, ++steps) reversed.push_back(p->position);
@@ -229,19 +234,23 @@ int c_Pathfinding::AStar(NavMeshGraph& graph) {
         h->f = total;
         h->parent = n;
         h->state = 0;
-        openList.push_back(h);
+        open.Push(h);
       } else if (h->f > total) {
-        RemoveFirst(h->state == 0 ? openList : closedList, h);
+        if (h->state == 0)
+          open.Remove(h);
+        else
+          RemoveFirst(closedList, h);
         h->g = tentative;
         h->f = total;
         h->parent = n;
         h->state = 0;
-        openList.push_back(h);
+        open.Push(h);
       }
     }
     n->state = 1;
     closedList.push_back(n);
   }
+  open.ForEach([](NavNode* v) { v->state = 2; });
   ResetLists();
   return code;
 }

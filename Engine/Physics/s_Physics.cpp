@@ -296,6 +296,7 @@ void s_Physics::DetectCollisions() {
     if (mUseBroadPhase) {
       FindBoxPairs();
       FindRoundPairs();
+      FindBoxRoundPairs();
     }
     SweepPairs(tests, mUseBroadPhase);
   }
@@ -436,6 +437,92 @@ void s_Physics::FindRoundPairs() {
   }
 }
 
+void s_Physics::FindBoxRoundPairs() {
+  const auto& boxes = aabbColliderManager.mDenseList;
+  const uint32_t sphereCount = static_cast<uint32_t>(sphereColliderManager.mDenseList.size());
+  const uint32_t capsuleCount = static_cast<uint32_t>(capsuleColliderManager.mDenseList.size());
+  constexpr uint32_t kCapsuleBit = 0x80000000u;
+  mBoxSpherePairs.clear();
+  mBoxCapsulePairs.clear();
+
+  // The tree over the round entries of this step.
+  using Box = DynamicBoxTree<float>::Box;
+  auto reachBox = [](const RoundEntry& e) {
+    Box b;
+    b.lo = {e.lo, e.centre.y - Reach(e.centre.y, e.up), e.centre.z - Reach(e.centre.z, e.across)};
+    b.hi = {e.hi, e.centre.y + Reach(e.centre.y, e.up), e.centre.z + Reach(e.centre.z, e.across)};
+    return b;
+  };
+  // With few boxes the brute-force loop is cheaper than the tree.
+  size_t activeBoxes = 0;
+  for (const c_AABBCollider* b : boxes) activeBoxes += b->isEnable && !b->mLeftOut;
+  mBoxRoundByTree = activeBoxes >= kBoxesForRoundTree;
+  if (!mBoxRoundByTree) return;
+
+  // Leaves in the order of the shapes' lists (spheres, then capsules), so
+  // that a step whose shapes are those of the last one refits the tree in
+  // place.
+  auto keyOf = [](const RoundEntry& e) { return e.index | (e.capsule ? kCapsuleBit : 0u); };
+  mRoundOrder.assign(static_cast<size_t>(sphereCount) + capsuleCount, nullptr);
+  for (const RoundEntry& e : mRoundEntries) mRoundOrder[e.capsule ? sphereCount + e.index : e.index] = &e;
+  mRoundOrder.erase(std::remove(mRoundOrder.begin(), mRoundOrder.end(), nullptr), mRoundOrder.end());
+  bool same = mRoundLeafKeys.size() == mRoundOrder.size();
+  for (size_t k = 0; same && k < mRoundOrder.size(); ++k) same = mRoundLeafKeys[k] == keyOf(*mRoundOrder[k]);
+  if (same) {
+    for (size_t k = 0; k < mRoundOrder.size(); ++k) mRoundTree.SetLeafBox(mRoundLeaves[k], reachBox(*mRoundOrder[k]));
+    mRoundTree.Refit();
+  } else {
+    mRoundTree.Clear();
+    mRoundLeafKeys.clear();
+    mRoundLeaves.clear();
+    for (const RoundEntry* e : mRoundOrder) {
+      mRoundLeafKeys.push_back(keyOf(*e));
+      mRoundLeaves.push_back(mRoundTree.Insert(reachBox(*e), keyOf(*e)));
+    }
+  }
+
+  std::vector<uint32_t> roundTriggers;
+  for (const RoundEntry& e : mRoundEntries) {
+    const c_Collider* c = e.capsule ? static_cast<const c_Collider*>(capsuleColliderManager.mDenseList[e.index])
+                                    : sphereColliderManager.mDenseList[e.index];
+    if (c->isTrigger) roundTriggers.push_back(e.index | (e.capsule ? kCapsuleBit : 0u));
+  }
+  auto add = [&](uint32_t box, uint32_t key) {
+    if (key & kCapsuleBit)
+      mBoxCapsulePairs.emplace_back(box, key & ~kCapsuleBit);
+    else
+      mBoxSpherePairs.emplace_back(box, key);
+  };
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const c_AABBCollider* b = boxes[i];
+    if (!b->isEnable || b->mLeftOut) continue;
+    if (b->isTrigger) {
+      // A trigger keeps its records also when the shapes are found apart.
+      for (uint32_t s = 0; s < sphereCount; ++s) mBoxSpherePairs.emplace_back(i, s);
+      for (uint32_t c = 0; c < capsuleCount; ++c) mBoxCapsulePairs.emplace_back(i, c);
+      continue;
+    }
+    const Box q{{b->mCentre.x - Reach(b->mCentre.x, b->mExtents.x), b->mCentre.y - Reach(b->mCentre.y, b->mExtents.y),
+                 b->mCentre.z - Reach(b->mCentre.z, b->mExtents.z)},
+                {b->mCentre.x + Reach(b->mCentre.x, b->mExtents.x), b->mCentre.y + Reach(b->mCentre.y, b->mExtents.y),
+                 b->mCentre.z + Reach(b->mCentre.z, b->mExtents.z)}};
+    mRoundTree.Query(
+        [&](const Box& n) {
+          return n.lo[0] <= q.hi[0] && q.lo[0] <= n.hi[0] && n.lo[1] <= q.hi[1] && q.lo[1] <= n.hi[1] &&
+                 n.lo[2] <= q.hi[2] && q.lo[2] <= n.hi[2];
+        },
+        [&](uint32_t key) {
+          add(i, key);
+          return true;
+        });
+    for (uint32_t key : roundTriggers) add(i, key);
+  }
+  for (auto* pairs : {&mBoxSpherePairs, &mBoxCapsulePairs}) {
+    std::sort(pairs->begin(), pairs->end());
+    pairs->erase(std::unique(pairs->begin(), pairs->end()), pairs->end());
+  }
+}
+
 // Brute force over the dense lists. The order of the calls fixes the order of
 // each body's contacts and of the trigger events:
 //   every plane against every sphere;
@@ -459,6 +546,8 @@ void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
     }
   }
   size_t pair = 0;
+  size_t boxSphere = 0;
+  size_t boxCapsule = 0;
   for (size_t i = 0; i < aabbs.size(); ++i) {
     c_AABBCollider* a = aabbs[i];
     if (broadPhase) {
@@ -470,6 +559,17 @@ void s_Physics::SweepPairs(Tests& tests, bool broadPhase) {
       for (size_t j = i + 1; j < aabbs.size(); ++j) {
         if (Meets(a, aabbs[j])) tests.AABBAABB(*a, *aabbs[j]);
       }
+    }
+    if (broadPhase && mBoxRoundByTree) {
+      for (; boxSphere < mBoxSpherePairs.size() && mBoxSpherePairs[boxSphere].first == i; ++boxSphere) {
+        c_SphereCollider* sphere = spheres[mBoxSpherePairs[boxSphere].second];
+        if (Meets(a, sphere)) tests.AABBSphere(*a, *sphere);
+      }
+      for (; boxCapsule < mBoxCapsulePairs.size() && mBoxCapsulePairs[boxCapsule].first == i; ++boxCapsule) {
+        c_CapsuleCollider* capsule = capsules[mBoxCapsulePairs[boxCapsule].second];
+        if (Meets(a, capsule)) tests.AABBCapsule(*a, *capsule);
+      }
+      continue;
     }
     for (c_SphereCollider* sphere : spheres) {
       if (Meets(a, sphere)) tests.AABBSphere(*a, *sphere);

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
+#include "Engine/Math/DynamicBoxTree.h"
 #include "Engine/Physics/AABBTree.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
@@ -164,8 +165,10 @@ class s_Physics : public SystemBase {
   // it). Not owned.
   PairTests* mPairTestOverride = nullptr;
   // The box-box pairs of the sweep, and the sphere-sphere, capsule-capsule
-  // and capsule-sphere pairs, are found through a sort along X: only pairs
-  // whose shapes may overlap, and pairs with a trigger, are tested. Every
+  // and capsule-sphere pairs, are found through a sort along X, the
+  // box-sphere and box-capsule pairs through a tree of the round shapes'
+  // reach boxes: only pairs whose shapes may overlap, and pairs with a
+  // trigger, are tested. Every
   // pair left out would have been found apart without touching anything,
   // and the others are tested in the brute-force order, so the results are
   // the same bit for bit. False: the brute-force sweep, kept as the
@@ -185,6 +188,23 @@ class s_Physics : public SystemBase {
   std::vector<std::pair<uint32_t, uint32_t>> mSpherePairs;
   std::vector<std::pair<uint32_t, uint32_t>> mCapsulePairs;
   std::vector<std::pair<uint32_t, uint32_t>> mCapsuleSpherePairs;
+  // The box-sphere and box-capsule pairs (box, round shape), ascending: each
+  // enabled box that is not left out against the round shapes whose reach
+  // box meets its own, and every pair with an enabled trigger. Found after
+  // FindRoundPairs, whose entries they read. With fewer boxes than
+  // kBoxesForRoundTree that may meet anything, nothing is found and the
+  // sweep tests these pairs by brute force (mBoxRoundByTree false).
+  void FindBoxRoundPairs();
+  static constexpr size_t kBoxesForRoundTree = 16;
+  bool mBoxRoundByTree = false;
+  std::vector<std::pair<uint32_t, uint32_t>> mBoxSpherePairs;
+  std::vector<std::pair<uint32_t, uint32_t>> mBoxCapsulePairs;
+  // The round shapes' reach boxes; leaf k holds mRoundLeafKeys[k] (the
+  // shape's index, capsules marked by the top bit). Refitted each step while
+  // the same shapes take part, otherwise made anew.
+  DynamicBoxTree<float> mRoundTree;
+  std::vector<uint32_t> mRoundLeafKeys;
+  std::vector<int> mRoundLeaves;
   struct SweepEntry {
     float lo, hi;
     uint32_t index;
@@ -200,6 +220,8 @@ class s_Physics : public SystemBase {
     float across, up;
   };
   std::vector<RoundEntry> mRoundEntries;
+  // The entries in the order of the round tree's leaves.
+  std::vector<const RoundEntry*> mRoundOrder;
 };
 
 extern s_Physics* g_s_Physics;

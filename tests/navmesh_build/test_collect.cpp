@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BuildFixture.h"
+#include "tests/navmesh_graph/ReferenceTriangulate.h"
 
 using navbuild::kBox;
 using navbuild::kCollider;
@@ -138,6 +139,7 @@ TEST_P(NavMeshCollect, CollectsTheExpectedBoxesInOrder) {
   // A whole build of the same scene ends and leaves a sound graph.
   mesh.Build();
   navbuild::ExpectConsistent(mesh.graph);
+  EXPECT_EQ(navtest::CompareBuildWithReference(mesh), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, NavMeshCollect, ::testing::ValuesIn(kCases),

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "BuildFixture.h"
+#include "Engine/Logic/c_Pathfinding.h"
+#include "tests/navmesh_graph/GraphTestUtil.h"
+#include "tests/navmesh_graph/ReferenceTriangulate.h"
 
 using navbuild::ExpectConsistent;
 using navbuild::NavMeshBuildTest;
@@ -102,6 +107,103 @@ TEST_F(NavMeshBuildTest, FuzzedOverlappingBoxesAlwaysBuildAConsistentGraph) {
       ExpectConsistent(mesh.graph);
       EXPECT_LE(mesh.graph.outlines.size(), boxes.size());
     }
+    EXPECT_EQ(navtest::CompareBuildWithReference(mesh), "");
     if (HasFailure()) return;
+  }
+}
+
+namespace {
+
+// Everything a search or a caller can read of a built graph: triangles with
+// their ids, corners, sources and the corners' ids, neighbours and search
+// fields, the level maps and the outlines' corners.
+std::string Describe(const NavMeshGraph& g) {
+  std::string s;
+  auto add = [&](const Vector3f& v) {
+    s += std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z) + ";";
+  };
+  for (const NavPolygon* t : g.triangles) {
+    s += "T" + std::to_string(t->id) + "/" + std::to_string(t->sourceId) + ":";
+    for (const NavNode* w : t->vertices) {
+      add(w->position);
+      s += std::to_string(w->id) + "/" + std::to_string(w->sourceId) + "/" + std::to_string(w->state) + "/" +
+           std::to_string(w->g) + std::to_string(w->h) + std::to_string(w->f) + (w->parent ? "P" : "-") + "[";
+      for (const NavNode* n : w->neighbours) add(n->position);
+      s += "]";
+    }
+  }
+  for (const auto& level : g.levels) {
+    s += "L" + std::to_string(level.first) + ":";
+    for (const auto& e : level.second) add(e.first);
+  }
+  for (const NavPolygon* o : g.outlines) {
+    s += "O:";
+    for (const NavEdge& e : o->edges) {
+      add(e.first->position);
+      add(e.second->position);
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(NavMeshBuildTest, AKeptBuildIsTheBuildAFreshMeshMakes) {
+  Floor(0, 0, 0, 8);
+  Entity* a = Box(" ", {-3, 0.5f, -1}, {1, 0.5f, 1});
+  Entity* b = Box(" ", {-2, 0.5f, 0}, {1, 0.5f, 1.5f});
+  Entity* c = Box(" ", {4, 0.5f, 3}, {1.5f, 0.5f, 1});
+  NavMesh mesh;
+  mesh.InputPoints = Rectangle(0, 9);
+  // Each step changes the level (or not) before the next rebuild, which
+  // must equal a build of a fresh mesh over the level as it then stands.
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // the build is kept: its vertices stay the same records
+  } steps[] = {
+      {"first build", [] {}, false},
+      {"nothing changed", [] {}, true},
+      {"a search dirtied the vertices",
+       [&] {
+         c_Pathfinding p;
+         p.req.start = {-7, 0, -7};
+         p.req.goal = {7, 0, 7};
+         p.AStar(mesh.graph);
+         for (NavPolygon* t : mesh.graph.triangles)
+           for (NavNode* w : t->vertices) w->g = w->f = 5, w->state = 1;
+       },
+       true},
+      {"a box moved", [&] { Transform(a)->mTrans.x += 0.5f; }, false},
+      {"nothing changed again", [] {}, true},
+      {"extents changed", [&] { Collider(b)->mExtents.z = 0.5f; }, false},
+      {"a tag changed", [&] { b->mTag = "Wall"; }, false},
+      {"an interface component added", [&] { engine.factory.AddComponent(c, component_type::UI, true); }, false},
+      {"the offset changed", [&] { mesh.offset = {0.25f, 0, 0.25f}; }, false},
+      {"an input point moved", [&] { mesh.InputPoints[3].z = 8.5f; }, false},
+      {"a box added", [&] { Box(" ", {5, 0.5f, -5}, {1, 0.5f, 1}); }, false},
+      {"the graph edited by hand", [&] { navtest::Vertex(mesh.graph, 1, 0, 1, 7); }, false},
+      {"the graph renumbered", [&] { mesh.graph.IndexGraph(); }, false},
+      {"an entity destroyed", [&] { engine.factory.QueueEntityDestroy(a->mID, a);
+         engine.factory.Update();
+       }, false},
+      {"nothing changed at the end", [] {}, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const NavNode* before = mesh.graph.triangles.empty() ? nullptr : mesh.graph.triangles[0]->vertices[0];
+    mesh.graph.ClearTriangles();
+    mesh.Build();
+    ASSERT_FALSE(mesh.graph.triangles.empty());
+    if (step.kept) {
+      EXPECT_EQ(mesh.graph.triangles[0]->vertices[0], before) << "the build was kept";
+    }
+    ExpectConsistent(mesh.graph);
+    NavMesh fresh;
+    fresh.offset = mesh.offset;
+    fresh.InputPoints = mesh.InputPoints;
+    fresh.Build();
+    ASSERT_EQ(Describe(mesh.graph), Describe(fresh.graph));
   }
 }

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
 
 #include "GraphTestUtil.h"
+#include "ReferenceTriangulate.h"
 
 using navtest::Area2;
+using navtest::ReferenceTriangulate;
+using navtest::SuperCorners;
 using navtest::Triangles;
 using navtest::Vertex;
 
@@ -30,97 +34,14 @@ std::set<std::vector<Vector3f>> CornerSets(const NavMeshGraph& g) {
   return out;
 }
 
-// The three corners of a level's super-triangle, from the level's vertices.
-std::array<Vector3f, 3> SuperCorners(const NavMeshGraph::VertexMap& level, int key) {
-  float minX = level.begin()->first.x, maxX = minX, minZ = level.begin()->first.z, maxZ = minZ;
-  for (const auto& e : level) {
-    minX = std::min(minX, e.first.x);
-    maxX = std::max(maxX, e.first.x);
-    minZ = std::min(minZ, e.first.z);
-    maxZ = std::max(maxZ, e.first.z);
+// Every level's vertex positions, in map order.
+std::map<int, std::vector<Vector3f>> LevelPositions(const NavMeshGraph& g) {
+  std::map<int, std::vector<Vector3f>> out;
+  for (const auto& level : g.levels) {
+    std::vector<Vector3f>& positions = out[level.first];
+    for (const auto& e : level.second) positions.push_back(e.first);
   }
-  const float mx = (minX + maxX) * 0.5f, mz = (minZ + maxZ) * 0.5f;
-  const float d = std::max(maxZ - minZ, maxX - minX);
-  const float y = static_cast<float>(key);
-  return {Vector3f(mx - 20.0f * d, y, mz - d), Vector3f(mx, y, mz + 20.0f * d), Vector3f(mx + 20.0f * d, y, mz - d)};
-}
-
-// The triangulation scan as the algorithm states it: every inserted vertex
-// tests every triangle's circumcircle afresh, in double precision.
-void ReferenceTriangulate(NavMeshGraph& g, std::vector<std::unique_ptr<NavNode>>& owned) {
-  g.ClearTriangles();
-  std::vector<int> keys;
-  for (const auto& level : g.levels) keys.push_back(level.first);
-  for (int key : keys) {
-    NavMeshGraph::VertexMap& level = g.levels[key];
-    const NavMeshGraph::VertexMap snapshot = level;
-    if (snapshot.empty()) continue;
-    const std::array<Vector3f, 3> s = SuperCorners(snapshot, key);
-    NavNode* super[3];
-    for (int i = 0; i < 3; ++i) {
-      owned.push_back(std::make_unique<NavNode>(s[i]));
-      super[i] = owned.back().get();
-      super[i]->sourceId = -1;
-    }
-    g.triangles.push_back(new NavPolygon(super[0], super[1], super[2]));
-    for (const auto& entry : snapshot) {
-      NavNode* v = entry.second;
-      std::vector<NavEdge> edges;
-      for (NavPolygon* t : g.triangles) {
-        bool inRange = true;
-        for (const NavNode* w : t->vertices) {
-          const float dy = v->position.y - w->position.y;
-          if (!(-3.0f < dy && dy < 3.0f)) inRange = false;
-        }
-        if (!inRange) continue;
-        const double ax = t->vertices[0]->position.x, az = t->vertices[0]->position.z;
-        const double bx = t->vertices[1]->position.x, bz = t->vertices[1]->position.z;
-        const double cx = t->vertices[2]->position.x, cz = t->vertices[2]->position.z;
-        const double e = bx * bx - ax * ax + bz * bz - az * az;
-        const double f = cx * cx - ax * ax + cz * cz - az * az;
-        const double den = (cz - az) * (bx - ax) - (cx - ax) * (bz - az);
-        if (den == 0.0) continue;
-        const double ox = ((az - bz) * f + e * (cz - az)) / (2.0 * den);
-        const double oz = (f * (bx - ax) + (ax - cx) * e) / (2.0 * den);
-        const double vx = v->position.x, vz = v->position.z;
-        if ((ax - ox) * (ax - ox) + (az - oz) * (az - oz) >= (vx - ox) * (vx - ox) + (vz - oz) * (vz - oz)) {
-          t->bad = true;
-          for (const NavEdge& x : t->edges) edges.push_back(x);
-        }
-      }
-      std::vector<NavPolygon*> kept;
-      for (NavPolygon* t : g.triangles) {
-        if (!t->bad) {
-          kept.push_back(t);
-          continue;
-        }
-        for (const NavNode* w : t->vertices) level.erase(w->position);
-        delete t;
-      }
-      g.triangles = kept;
-      for (const NavEdge& x : edges) {
-        const auto twins = std::count_if(edges.begin(), edges.end(), [&](const NavEdge& y) {
-          return (x.first == y.first && x.second == y.second) || (x.first == y.second && x.second == y.first);
-        });
-        if (twins > 1) continue;
-        if (x.first->sourceId == v->sourceId && x.second->sourceId == v->sourceId) continue;
-        auto* t = new NavPolygon(x.first, x.second, v);
-        t->sourceId = v->sourceId;
-        g.triangles.push_back(t);
-      }
-    }
-    std::vector<NavPolygon*> kept;
-    for (NavPolygon* t : g.triangles) {
-      if (NavPolygon::HasVertexNear(*t, s[0]) || NavPolygon::HasVertexNear(*t, s[1]) ||
-          NavPolygon::HasVertexNear(*t, s[2]))
-        delete t;
-      else
-        kept.push_back(t);
-    }
-    g.triangles = kept;
-  }
-  for (NavPolygon* t : g.triangles)
-    for (NavNode* w : t->vertices) g.levels[NavLevelKey(w->position.y)].emplace(w->position, w);
+  return out;
 }
 
 struct RandomPoint {
@@ -152,6 +73,20 @@ void Fill(NavMeshGraph& g, const std::vector<RandomPoint>& points, int idShift =
     Vector3f p = rp.p;
     g.AddVertex(p, rp.id + idShift);
   }
+}
+
+// Triangulates the points with the graph and with the plain scan: the same
+// triangles in the same order and the same level maps.
+void ExpectTheScansTriangles(const std::vector<RandomPoint>& points) {
+  NavMeshGraph fast, straight;
+  Fill(fast, points);
+  Fill(straight, points);
+  std::vector<std::unique_ptr<NavNode>> owned;
+  fast.Triangulate();
+  ReferenceTriangulate(straight, owned);
+  EXPECT_EQ(Triangles(fast), Triangles(straight));
+  EXPECT_EQ(LevelPositions(fast), LevelPositions(straight));
+  straight.ClearTriangles();
 }
 
 }  // namespace
@@ -385,22 +320,97 @@ TEST(NavMeshTriangulate, CachedScanMatchesTheStraightScan) {
   for (const Setup& setup : setups) {
     for (unsigned seed = 100; seed < 115; ++seed) {
       const auto points = RandomLevel(seed, setup.count, setup.heights, setup.idRange);
-      NavMeshGraph fast, straight;
-      Fill(fast, points);
-      Fill(straight, points);
-      std::vector<std::unique_ptr<NavNode>> owned;
-      fast.Triangulate();
-      ReferenceTriangulate(straight, owned);
-      ASSERT_EQ(Triangles(fast), Triangles(straight)) << "seed " << seed;
-      ASSERT_EQ(fast.levels.size(), straight.levels.size());
-      for (const auto& level : fast.levels) {
-        std::vector<Vector3f> a, b;
-        for (const auto& e : level.second) a.push_back(e.first);
-        for (const auto& e : straight.levels[level.first]) b.push_back(e.first);
-        ASSERT_EQ(a, b) << "seed " << seed << " level " << level.first;
-      }
-      straight.ClearTriangles();
+      SCOPED_TRACE(testing::Message() << "seed " << seed);
+      ExpectTheScansTriangles(points);
+      if (HasFailure()) return;
     }
+  }
+}
+
+TEST(NavMeshTriangulate, IndexedSearchMatchesTheScanOnLevelsOfOverlappingBoxes) {
+  // Boxes on several levels, 1 to 4 apart so that triangles of one level can
+  // be bad for vertices of another, overlapping so that their outlines
+  // merge and split, with loose points between them; some on a coarse grid
+  // so that cocircular corners and equal coordinates are common.
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
+    const std::vector<float> heights = seed % 3 == 0 ? std::vector<float>{0.0f, 1.0f, 2.0f, 6.0f}
+                                                      : std::vector<float>{0.0f, 4.0f, -3.0f};
+    const bool grid = seed % 2 == 0;
+    const int boxes = 40 + static_cast<int>(seed % 4) * 40;
+    std::uniform_real_distribution<float> coord(-60.0f, 60.0f), half(0.3f, 6.0f);
+    std::uniform_int_distribution<int> cell(-30, 30), cells(1, 6);
+    std::uniform_int_distribution<size_t> level(0, heights.size() - 1);
+    struct Box {
+      float x, y, z, ex, ez;
+      int id;
+    };
+    std::vector<Box> list;
+    for (int i = 0; i < boxes; ++i) {
+      Box b;
+      if (grid) {
+        b = {2.0f * static_cast<float>(cell(rng)), 0, 2.0f * static_cast<float>(cell(rng)),
+             static_cast<float>(cells(rng)), static_cast<float>(cells(rng)), i + 1};
+      } else {
+        b = {coord(rng), 0, coord(rng), half(rng), half(rng), i + 1};
+      }
+      b.y = heights[level(rng)];
+      list.push_back(b);
+    }
+    const auto points = RandomLevel(seed + 500, 200, heights, 0, 120.0f);
+    NavMeshGraph fast, straight;
+    straight.mUseOutlineBounds = false;
+    for (NavMeshGraph* g : {&fast, &straight}) {
+      for (const Box& b : list) navtest::AddBox(*g, b.x, b.y, b.z, b.ex, b.ez, b.id);
+      for (const RandomPoint& rp : points) {
+        Vector3f p(rp.p.x - 60.0f, rp.p.y, rp.p.z - 60.0f);
+        g->AddVertex(p, 10000 + rp.id);
+      }
+      g->MergeOverlappingOutlines();
+    }
+    ASSERT_EQ(Triangles(fast), Triangles(straight)) << "inputs differ";
+    // The merges agree: same outlines, corner for corner.
+    ASSERT_EQ(fast.outlines.size(), straight.outlines.size());
+    for (size_t i = 0; i < fast.outlines.size(); ++i) {
+      ASSERT_EQ(fast.outlines[i]->edges.size(), straight.outlines[i]->edges.size());
+      for (size_t k = 0; k < fast.outlines[i]->edges.size(); ++k) {
+        ASSERT_EQ(fast.outlines[i]->edges[k].first->position, straight.outlines[i]->edges[k].first->position);
+        ASSERT_EQ(fast.outlines[i]->edges[k].second->position, straight.outlines[i]->edges[k].second->position);
+      }
+    }
+    std::vector<std::unique_ptr<NavNode>> owned;
+    fast.Triangulate();
+    ReferenceTriangulate(straight, owned);
+    ASSERT_FALSE(fast.triangles.empty());
+    ASSERT_EQ(Triangles(fast), Triangles(straight));
+    ASSERT_EQ(LevelPositions(fast), LevelPositions(straight));
+    straight.ClearTriangles();
+  }
+}
+
+TEST(NavMeshTriangulate, IndexedSearchMatchesTheScanOnLargeAndExtremeLevels) {
+  // Thousands of points, points far apart in size (huge super-triangles),
+  // and collinear rows whose triangles are degenerate.
+  struct Setup {
+    float size;
+    int count;
+    int idRange;
+  } setups[] = {{100.0f, 2500, 0}, {1e6f, 600, 3}, {1e-3f, 400, 0}, {3e30f, 300, 0}};
+  for (const Setup& setup : setups) {
+    SCOPED_TRACE(testing::Message() << "size " << setup.size);
+    std::vector<RandomPoint> points;
+    if (setup.size == 100.0f) {
+      points = RandomLevel(77, setup.count, {0.0f, 2.0f}, setup.idRange, setup.size);
+    } else {
+      std::mt19937 rng(78);
+      std::uniform_real_distribution<float> coord(0.0f, setup.size);
+      for (int i = 0; i < setup.count; ++i)
+        points.push_back({Vector3f(coord(rng), static_cast<float>(i % 2) * 2.0f, coord(rng)),
+                          setup.idRange > 0 ? i % setup.idRange : i});
+    }
+    for (int i = 0; i < 30; ++i) points.push_back({Vector3f(setup.size * 0.01f * static_cast<float>(i), 0, 0), 1});
+    ExpectTheScansTriangles(points);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "Engine/Transform/c_Transform.h"
 #include "tests/components/EngineFixture.h"
 #include "PathTestUtil.h"
+#include "tests/navmesh_graph/ReferenceTriangulate.h"
 
 namespace pathtest {
 

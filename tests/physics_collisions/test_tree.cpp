@@ -3,6 +3,12 @@
 // collider that goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "Engine/Math/DynamicBoxTree.h"
+
 #include <climits>
 #include <memory>
 #include <random>
@@ -202,3 +208,69 @@ TEST_F(Tree, AColliderThatGoesIsNamedByNoLeaf) {
 }
 
 }  // namespace
+
+// The queries' own tree: leaves inserted in grid order keep a logarithmic
+// height, removals and refits keep every inner box around its children, and
+// a query finds exactly the leaves a test of every box finds.
+TEST(DynamicBoxTree, BalancedValidAndExactThroughInsertsRemovalsAndRefits) {
+  using Tree = DynamicBoxTree<float>;
+  Tree tree;
+  std::vector<Tree::Box> boxes;
+  std::vector<int> leaves;
+  for (int i = 0; i < 200; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      Tree::Box b;
+      b.lo = {static_cast<float>(i), 0.0f, static_cast<float>(j)};
+      b.hi = {static_cast<float>(i) + 0.9f, 1.0f, static_cast<float>(j) + 0.9f};
+      boxes.push_back(b);
+      leaves.push_back(tree.Insert(b, static_cast<uint32_t>(boxes.size() - 1)));
+    }
+  }
+  ASSERT_TRUE(tree.Valid());
+  EXPECT_LE(tree.Height(), 2 * 11 + 2) << "2000 leaves in grid order";
+
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> coord(-5.0f, 205.0f), shift(-2.0f, 2.0f);
+  std::vector<bool> alive(boxes.size(), true);
+  auto check = [&] {
+    ASSERT_TRUE(tree.Valid());
+    for (int q = 0; q < 50; ++q) {
+      Tree::Box probe;
+      const float x = coord(rng), z = coord(rng) / 20.0f;
+      probe.lo = {x, 0.5f, z};
+      probe.hi = {x + 3.0f, 0.6f, z + 1.5f};
+      auto meets = [&](const Tree::Box& b) {
+        for (int k = 0; k < 3; ++k)
+          if (b.hi[k] < probe.lo[k] || probe.hi[k] < b.lo[k]) return false;
+        return true;
+      };
+      std::vector<uint32_t> found, want;
+      tree.Query(meets, [&](uint32_t p) {
+        found.push_back(p);
+        return true;
+      });
+      for (uint32_t i = 0; i < boxes.size(); ++i)
+        if (alive[i] && meets(boxes[i])) want.push_back(i);
+      std::sort(found.begin(), found.end());
+      ASSERT_EQ(found, want);
+    }
+  };
+  check();
+  // Every third leaf goes.
+  for (size_t i = 0; i < boxes.size(); i += 3) {
+    tree.Remove(leaves[i]);
+    alive[i] = false;
+  }
+  check();
+  // The rest move; the tree is refitted.
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (!alive[i]) continue;
+    const float dx = shift(rng);
+    boxes[i].lo[0] += dx;
+    boxes[i].hi[0] += dx;
+    tree.SetLeafBox(leaves[i], boxes[i]);
+  }
+  tree.Refit();
+  check();
+  EXPECT_EQ(tree.LeafCount(), static_cast<size_t>(std::count(alive.begin(), alive.end(), true)));
+}
