@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "BindingTestClasses.h"
@@ -43,15 +44,15 @@ TEST(LuaSandbox, OnlyTheGameLibrariesWithoutProgramsOrNativeCode) {
 
 TEST(LuaSandbox, BinaryChunksAreRefused) {
   LuaState lua;
-  const std::string binary = TestFileName("binary_chunk") + ".out";
+  const std::string binary = "Assets/Lua/Data/" + TestFileName("binary_chunk") + ".out";
   const std::string module = TestFileName("binmod");
   lua.SetGlobal("binaryFile", binary);
-  lua.SetGlobal("moduleName", module);
   Eval(lua,
        "local code = string.dump(function() return 1 end)\n"
-       "for _, name in ipairs({binaryFile, 'Assets/Lua/' .. moduleName .. '.lua'}) do\n"
-       "  local f = assert(io.open(name, 'wb')); f:write(code); f:close()\n"
-       "end");
+       "local f = assert(io.open(binaryFile, 'wb')); f:write(code); f:close()");
+  std::filesystem::copy_file(binary, "Assets/Lua/" + module + ".lua",
+                             std::filesystem::copy_options::overwrite_existing);
+  lua.SetGlobal("moduleName", module);
   const char* cases[] = {
       "local fn, err = load(string.dump(function() end)); assert(not fn); error(err)",
       "local fn, err = load(string.dump(function() end), 'x', 'b'); assert(not fn); error(err)",
