@@ -104,14 +104,7 @@ TEST(LuaState, RunawayScriptsAreStopped) {
       "while true do local co = coroutine.create(function() while true do end end); coroutine.resume(co) end",
   };
   LuaState lua;
-  lua.SetTimeBudget(0.1);
-  for (const char* code : cases) {
-    const LuaCallResult r = lua.RunString(code, "=runaway");
-    EXPECT_FALSE(r.ok) << code;
-    EXPECT_THAT(r.error, HasSubstr("time budget")) << code;
-    // The next call gets a budget of its own.
-    EXPECT_EQ(Eval(lua, "local s = 0; for i = 1, 100000 do s = s + i end; return s"), "5000050000") << code;
-  }
+  ExpectStoppedByTheBudget(lua, cases);
   // A function called from C++ is bounded the same way.
   LuaRefPtr env = lua.NewEnvironment();
   Eval(lua, "function Update() while true do end end", env.get());

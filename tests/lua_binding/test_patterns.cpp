@@ -5,9 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "Engine/Lua/LuaState.h"
-
-using ::testing::HasSubstr;
+#include "BindingTestClasses.h"
 
 namespace {
 
@@ -240,14 +238,7 @@ TEST(LuaPatterns, RunawayMatchesEndWithTheBudget) {
       "local s = ('a'):rep(3000) return s:gsub('a', function() return s:find('.-.-.-.-b') end)",
   };
   LuaState lua;
-  lua.SetTimeBudget(0.1);
-  for (const char* code : cases) {
-    const LuaCallResult r = lua.RunString(code, "=runaway");
-    EXPECT_FALSE(r.ok) << code;
-    EXPECT_THAT(r.error, HasSubstr("time budget")) << code;
-    const LuaCallResult next = lua.RunString("return ('x'):rep(10):find('x+$')", "=next");
-    EXPECT_EQ(next.resultText, "1") << code;
-  }
+  ExpectStoppedByTheBudget(lua, cases);
 }
 
 }  // namespace
