@@ -10,6 +10,7 @@
 #include "Engine/Core/Assert.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/ObjectSerial.h"
+#include "Engine/Lua/LuaSandbox.h"
 #include "Platform/FileSystem.h"
 
 namespace {
@@ -381,91 +382,6 @@ int Traceback(lua_State* L) {
   return 1;
 }
 
-// Calls the original loader (upvalue 1) with the caller's arguments, the
-// one at `modeIndex` replaced by "t" and those before it padded with nil;
-// the arguments after the mode are passed on only when given.
-int CallWithTextMode(lua_State* L, int modeIndex) {
-  const int count = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  for (int i = 1; i < modeIndex; ++i) {
-    if (count >= i) {
-      lua_pushvalue(L, i);
-    } else {
-      lua_pushnil(L);
-    }
-  }
-  lua_pushliteral(L, "t");
-  int arguments = modeIndex;
-  for (int i = modeIndex + 1; i <= count; ++i, ++arguments) lua_pushvalue(L, i);
-  lua_call(L, arguments, LUA_MULTRET);
-  return lua_gettop(L) - count;
-}
-
-// load(chunk [, chunkname [, mode [, env]]]) with the mode forced to text.
-int TextOnlyLoad(lua_State* L) { return CallWithTextMode(L, 3); }
-
-// loadfile([filename [, mode [, env]]]) with the mode forced to text.
-int TextOnlyLoadfile(lua_State* L) { return CallWithTextMode(L, 2); }
-
-int DofileContinuation(lua_State* L, int status, lua_KContext context) {
-  (void)status;
-  (void)context;
-  return lua_gettop(L) - 1;
-}
-
-// dofile([filename]) for text chunks only.
-int TextOnlyDofile(lua_State* L) {
-  const char* name = luaL_optstring(L, 1, nullptr);
-  lua_settop(L, 1);
-  if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
-  lua_callk(L, 0, LUA_MULTRET, 0, DofileContinuation);
-  return DofileContinuation(L, 0, 0);
-}
-
-// "a.b" -> "Assets/Lua/a/b.lua". Every segment must be a plain name (letters,
-// digits, '_' and '-'), so no module leaves the folder.
-bool ModulePath(const char* name, std::string& path) {
-  path = "Assets/Lua/";
-  bool segmentEmpty = true;
-  for (const char* c = name; *c; ++c) {
-    const unsigned char ch = static_cast<unsigned char>(*c);
-    if (ch == '.' || ch == '/') {
-      if (segmentEmpty) return false;
-      path += '/';
-      segmentEmpty = true;
-    } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
-               ch == '-') {
-      path += static_cast<char>(ch);
-      segmentEmpty = false;
-    } else {
-      return false;
-    }
-  }
-  if (segmentEmpty) return false;
-  path += ".lua";
-  return true;
-}
-
-// The only searcher besides package.preload: text files under "Assets/Lua/".
-int AssetsSearcher(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  std::string path;
-  if (!ModulePath(name, path)) {
-    lua_pushfstring(L, "\n\tmodule name '%s' does not name a file under Assets/Lua/", name);
-    return 1;
-  }
-  if (!IsRegularFile(path)) {
-    lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
-    return 1;
-  }
-  if (luaL_loadfilex(L, path.c_str(), "t") != LUA_OK) {
-    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, path.c_str(),
-                      lua_tostring(L, -1));
-  }
-  lua_pushstring(L, path.c_str());
-  return 2;
-}
-
 int EnumNewIndex(lua_State* L) {
   return luaL_error(L, "the enumeration '%s' is read-only", lua_tostring(L, lua_upvalueindex(1)));
 }
@@ -500,13 +416,25 @@ void RawSetField(lua_State* L, int tableIndex, const char* name) {
 void LuaBudgetHook(lua_State* L, lua_Debug* ar) {
   (void)ar;
   LuaState* state = LuaState::From(L);
-  if (state->mCallDepth == 0 || state->mBudgetSeconds <= 0.0 ||
-      std::chrono::steady_clock::now() < state->mDeadline) {
+  if (!state->OverBudget()) {
     if (lua_gethookcount(L) != kHookInstructions) lua_sethook(L, &LuaBudgetHook, LUA_MASKCOUNT, kHookInstructions);
     return;
   }
+  state->StopOverBudget(L);
+}
+
+bool LuaState::OverBudget() const {
+  return mCallDepth > 0 && mBudgetSeconds > 0.0 && std::chrono::steady_clock::now() >= mDeadline;
+}
+
+void LuaState::StopOverBudget(lua_State* L) {
   lua_sethook(L, &LuaBudgetHook, LUA_MASKCOUNT, 1);
-  luaL_error(L, "script stopped: it ran longer than its time budget of %f s", state->mBudgetSeconds);
+  luaL_error(L, "script stopped: it ran longer than its time budget of %f s", mBudgetSeconds);
+  std::abort();  // not reached: Lua errors do not return
+}
+
+void LuaState::CheckBudget(lua_State* L) {
+  if (OverBudget()) StopOverBudget(L);
 }
 
 // Counts the calls from C++ into Lua in progress; the outermost one sets the
@@ -576,41 +504,7 @@ void LuaState::OpenLibraries() {
     lua_pop(mL, 1);
   }
 
-  // io.popen runs shell commands.
-  lua_getglobal(mL, "io");
-  lua_pushnil(mL);
-  lua_setfield(mL, -2, "popen");
-  lua_pop(mL, 1);
-
-  // No native modules: no loadlib, no C searchers; Lua modules come from
-  // text files under "Assets/Lua/" only. The searcher list is changed in
-  // place, so no other name still refers to the old searchers.
-  lua_getglobal(mL, "package");
-  lua_pushnil(mL);
-  lua_setfield(mL, -2, "loadlib");
-  lua_pushliteral(mL, "Assets/Lua/?.lua");
-  lua_setfield(mL, -2, "path");
-  lua_pushliteral(mL, "");
-  lua_setfield(mL, -2, "cpath");
-  lua_getfield(mL, -1, "searchers");
-  const lua_Integer searchers = static_cast<lua_Integer>(lua_rawlen(mL, -1));
-  for (lua_Integer i = searchers; i >= 2; --i) {
-    lua_pushnil(mL);
-    lua_rawseti(mL, -2, i);
-  }
-  lua_pushcfunction(mL, &AssetsSearcher);
-  lua_rawseti(mL, -2, 2);
-  lua_pop(mL, 2);
-
-  // Text chunks only: Lua does not verify bytecode.
-  lua_getglobal(mL, "load");
-  lua_pushcclosure(mL, &TextOnlyLoad, 1);
-  lua_setglobal(mL, "load");
-  lua_getglobal(mL, "loadfile");
-  lua_pushcclosure(mL, &TextOnlyLoadfile, 1);
-  lua_setglobal(mL, "loadfile");
-  lua_pushcfunction(mL, &TextOnlyDofile);
-  lua_setglobal(mL, "dofile");
+  InstallSandbox(mL);
 }
 
 TypeInfo& LuaState::CreateType(int index, const char* mangledName) {

@@ -117,10 +117,10 @@ class LuaUsertype;
 class LuaState {
  public:
   // Creates the state and opens the libraries scripts get: base, math,
-  // package, io, coroutine, string and table, in that order, without what
-  // would let a script run programs or native code: io.popen is removed,
-  // require finds only text files under "Assets/Lua/", and load, loadfile
-  // and dofile accept text chunks only (Lua does not verify bytecode).
+  // package, io, coroutine, string and table, in that order, narrowed as
+  // Engine/Lua/LuaSandbox.h describes: files under "Assets/" only, writing
+  // under "Assets/Lua/Data/" only, no programs, native code or bytecode, no
+  // standard input, no finalisers, pattern matching within the time budget.
   LuaState();
   ~LuaState();
   LuaState(const LuaState&) = delete;
@@ -181,6 +181,9 @@ class LuaState {
   // script is stopped with an error; 0 or less: no limit. Default 1 s.
   void SetTimeBudget(double seconds) { mBudgetSeconds = seconds; }
   double GetTimeBudget() const { return mBudgetSeconds; }
+  // Raises the budget's error on `L` when the running call is out of time:
+  // for C functions that may run long (the pattern matcher asks as it goes).
+  void CheckBudget(lua_State* L);
 
   // ---- Values on the stack.
 
@@ -240,6 +243,8 @@ class LuaState {
   // Runs a job of RunFile, RunString or CallFunction and reads its outcome.
   LuaCallResult RunJob(lua_CFunction body, void* job, const bool* failed, const bool* missing);
   void OpenLibraries();
+  bool OverBudget() const;
+  [[noreturn]] void StopOverBudget(lua_State* L);
 
   lua_State* mL = nullptr;
   lua_State* mRunning = nullptr;

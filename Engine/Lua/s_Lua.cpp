@@ -1,5 +1,6 @@
 #include "Engine/Lua/s_Lua.h"
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -8,12 +9,18 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Core/SystemManager.h"
 #include "Engine/Lua/LuaComponentHandles.h"
+#include "Engine/Lua/LuaSandbox.h"
 #include "Engine/Lua/LuaState.h"
 #include "Engine/Lua/LuaVector.h"
 #include "Engine/Lua/RegisterEngineLua.h"
 #include "Engine/Lua/ScriptVariableConversion.h"
+#include "Platform/Deadline.h"
 
 s_Lua* g_s_Lua = nullptr;
+
+namespace {
+constexpr std::chrono::milliseconds kCloseDeadline{5000};
+}  // namespace
 
 s_Lua::s_Lua() = default;
 
@@ -102,7 +109,12 @@ void s_Lua::OnSceneLoad() { mScriptsInitialised = false; }
 
 void s_Lua::Shutdown() {
   RemoveLuaScriptBridge();
-  if (mLua) mLua->Close();
+  // Closing runs only the engine's own finalisers (scripts have none); should
+  // it still not return, the program ends as it would have.
+  if (mLua) {
+    RunWithDeadline([this] { mLua->Close(); }, kCloseDeadline,
+                    "Lua System: closing the script state did not finish within 5 s; the program ends now", 0);
+  }
   mLua.reset();
   mScriptsInitialised = false;
 }
@@ -124,7 +136,15 @@ void s_Lua::LoadScript(c_Lua* component, const std::string& path) {
       const c_Lua* owner = c_Lua::FindBySerial(serial);
       return owner ? std::optional<uint32_t>(owner->entityID) : std::nullopt;
     });
-    const LuaCallResult result = mLua->RunFile(path, environment.get());
+    // A level names its scripts: only files under Assets/Lua/ run.
+    std::string file;
+    const std::string refusal = RefusedScriptFile(path, file);
+    LuaCallResult result;
+    if (refusal.empty()) {
+      result = mLua->RunFile(file, environment.get());
+    } else {
+      result.error = "cannot open " + path + ": " + refusal;
+    }
     // The top-level code ran; find the component again rather than trust it.
     component = c_Lua::FindBySerial(serial);
     if (!result.ok) {

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include "Platform/CursorFile.h"
+#include "Platform/Deadline.h"
 #include "Platform/FileSystem.h"
 #include "Platform/JobScheduler.h"
 #include "Platform/WindowMessages.h"
@@ -75,7 +78,9 @@ TEST(Platform, AssetPathsStayInsideTheirFolder) {
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(ResolveAssetPath(c.given, "Assets/", out), c.accepted) << c.given;
-    if (c.accepted) EXPECT_EQ(out, c.normalized) << c.given;
+    if (c.accepted) {
+      EXPECT_EQ(out, c.normalized) << c.given;
+    }
   }
   fs::current_path(previous);
   fs::remove_all(dir);
@@ -192,4 +197,18 @@ TEST(Platform, JobSchedulerWorkers) {
   EXPECT_EQ(scheduler.WorkerCount(), 0);
   scheduler.Start(0);
   EXPECT_EQ(scheduler.WorkerCount(), 0);
+}
+
+TEST(PlatformDeathTest, AStepPastItsDeadlineEndsTheProcessWithTheGivenStatus) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Work that ends in time returns normally, whatever the limit.
+  int runs = 0;
+  RunWithDeadline([&] { ++runs; }, std::chrono::milliseconds(1), "not written", 3);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EXIT(RunWithDeadline([] { std::this_thread::sleep_for(std::chrono::seconds(30)); },
+                              std::chrono::milliseconds(200), "closing took too long", 0),
+              ::testing::ExitedWithCode(0), "closing took too long");
+  EXPECT_EXIT(RunWithDeadline([] { std::this_thread::sleep_for(std::chrono::seconds(30)); },
+                              std::chrono::milliseconds(200), "again", 7),
+              ::testing::ExitedWithCode(7), "again");
 }

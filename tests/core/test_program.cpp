@@ -67,6 +67,9 @@ int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::
   const std::string exe = std::string(VELITH_BINARY_DIR) + "/Velith";
   const fs::path outFile = folder / "stdout.txt";
   const fs::path errFile = folder / "stderr.txt";
+  // Standard input that never ends: nothing in the program may wait on it.
+  int input[2];
+  if (pipe(input) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     for (const EnvChange& change : env) {
@@ -77,6 +80,9 @@ int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::
       }
     }
     if (chdir(folder.c_str()) != 0) _exit(97);
+    dup2(input[0], 0);
+    close(input[0]);
+    close(input[1]);
     const int o = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int e = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(o, 1);
@@ -108,6 +114,8 @@ int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::
     kill(pid, signalToSend);
     waitpid(pid, &status, 0);
   }
+  close(input[0]);
+  close(input[1]);
   out = ReadFile(outFile);
   err = ReadFile(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -194,4 +202,48 @@ TEST(Program, WithoutASoundDeviceOnlyOurLineReachesStandardError) {
     EXPECT_EQ(RunProgram(folder.path, SIGTERM, out, err, env), 0) << err;
     EXPECT_EQ(err, "no sound device: running without sound\n") << env.front().value;
   }
+}
+
+TEST(Program, AHostileLevelScriptHangsNeitherTheLoadNorTheExit) {
+  // The level the configuration names runs a script that waits on standard
+  // input, asks for a finaliser that never ends and starts a match that
+  // would take for ever; the program still draws, closes on request and
+  // exits as usual.
+  const fs::path folder = fs::temp_directory_path() / ("velith_hostile_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Assets/Serialization/Engine");
+  fs::create_directories(folder / "Assets/Lua");
+  std::ofstream(folder / "Assets/Serialization/Engine/Config.txt")
+      << "< INT:d BOOL:c FLOAT:f UNSIGNED:g DOUBLE:F CHAR:c STRING:s OOBB:ff VECTOR2:ff VECTOR3:fff MODEL:s >\n"
+         "[ Properties : 1 ]\n{ Name:s Value:? }\n"
+         "  \"Engine/mCurrentScene\" ;STRING \"Hostile.txt\"\n";
+  std::ofstream(folder / "Assets/Serialization/Hostile.txt")
+      << "< INT:d BOOL:c FLOAT:f UNSIGNED:g DOUBLE:F CHAR:c STRING:s OOBB:ff VECTOR2:ff VECTOR3:fff MODEL:s >\n"
+         "[ Properties : 11 ]\n{ Name:s Value:? }\n"
+         "  \"EntityID\" ;UNSIGNED #0\n"
+         "  \"EntityName\" ;STRING \"Hostile\"\n"
+         "  \"EntityTag\" ;STRING \" \"\n"
+         "  \"PosID\" ;UNSIGNED #2\n"
+         "  \"ArchetypeParent\" ;STRING \" \"\n"
+         "  \"ChangeArcPar\" ;BOOL 1\n"
+         "  \"c_Lua/ComponentID\" ;UNSIGNED #3\n"
+         "  \"c_Lua/ComponentBase/id/instance_id\" ;UNSIGNED #0\n"
+         "  \"c_Lua/ComponentBase/id/type_id\" ;UNSIGNED #3\n"
+         "  \"c_Lua/ComponentBase/id/type_id_is_set\" ;BOOL 1\n"
+         "  \"c_Lua/mLuaFilePath\" ;STRING \"Assets/Lua/hostile.lua\"\n";
+  std::ofstream(folder / "Assets/Lua/hostile.lua")
+      << "print('read: ' .. tostring(io.read()))\n"
+         "print('finaliser: ' .. tostring(pcall(setmetatable, {}, {__gc = function() while true do end end})))\n"
+         "collectgarbage()\n"
+         "local keep = setmetatable({}, {})\n"
+         "getmetatable(keep).__gc = function() while true do end end\n"
+         "print('matching')\n"
+         "return ('a'):rep(3000):find('.-.-.-.-.-b')\n";
+  std::string out, err;
+  const int code = RunProgram(folder, SIGTERM, out, err);
+  EXPECT_EQ(code, 0) << "stdout: " << out << "\nstderr: " << err;
+  EXPECT_NE(out.find("read: nil\nfinaliser: false\nmatching\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("time budget"), std::string::npos) << out;
+  EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+  fs::remove_all(folder);
 }

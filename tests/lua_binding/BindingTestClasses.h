@@ -146,6 +146,21 @@ inline std::string Eval(LuaState& lua, const std::string& code, const LuaRef* en
   return r.resultText.value_or("nil");
 }
 
+// Runs each piece of code with a budget of 0.1 s: each must be stopped by
+// the budget, and the next call must get a budget of its own.
+template <size_t N>
+void ExpectStoppedByTheBudget(LuaState& lua, const char* const (&cases)[N]) {
+  lua.SetTimeBudget(0.1);
+  for (const char* code : cases) {
+    const LuaCallResult r = lua.RunString(code, "=runaway");
+    EXPECT_FALSE(r.ok) << code;
+    EXPECT_NE(r.error.find("time budget"), std::string::npos) << code << "\n" << r.error;
+    EXPECT_EQ(lua.RunString("local s = 0; for i = 1, 100000 do s = s + i end; return s", "=next").resultText,
+              "5000050000")
+        << code;
+  }
+}
+
 // Runs `code`, which must fail; gives the error text.
 inline std::string EvalError(LuaState& lua, const std::string& code) {
   const LuaCallResult r = lua.RunString(code, "=test");

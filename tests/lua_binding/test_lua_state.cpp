@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "BindingTestClasses.h"
@@ -43,15 +44,15 @@ TEST(LuaSandbox, OnlyTheGameLibrariesWithoutProgramsOrNativeCode) {
 
 TEST(LuaSandbox, BinaryChunksAreRefused) {
   LuaState lua;
-  const std::string binary = TestFileName("binary_chunk") + ".out";
+  const std::string binary = "Assets/Lua/Data/" + TestFileName("binary_chunk") + ".out";
   const std::string module = TestFileName("binmod");
   lua.SetGlobal("binaryFile", binary);
-  lua.SetGlobal("moduleName", module);
   Eval(lua,
        "local code = string.dump(function() return 1 end)\n"
-       "for _, name in ipairs({binaryFile, 'Assets/Lua/' .. moduleName .. '.lua'}) do\n"
-       "  local f = assert(io.open(name, 'wb')); f:write(code); f:close()\n"
-       "end");
+       "local f = assert(io.open(binaryFile, 'wb')); f:write(code); f:close()");
+  std::filesystem::copy_file(binary, "Assets/Lua/" + module + ".lua",
+                             std::filesystem::copy_options::overwrite_existing);
+  lua.SetGlobal("moduleName", module);
   const char* cases[] = {
       "local fn, err = load(string.dump(function() end)); assert(not fn); error(err)",
       "local fn, err = load(string.dump(function() end), 'x', 'b'); assert(not fn); error(err)",
@@ -103,14 +104,7 @@ TEST(LuaState, RunawayScriptsAreStopped) {
       "while true do local co = coroutine.create(function() while true do end end); coroutine.resume(co) end",
   };
   LuaState lua;
-  lua.SetTimeBudget(0.1);
-  for (const char* code : cases) {
-    const LuaCallResult r = lua.RunString(code, "=runaway");
-    EXPECT_FALSE(r.ok) << code;
-    EXPECT_THAT(r.error, HasSubstr("time budget")) << code;
-    // The next call gets a budget of its own.
-    EXPECT_EQ(Eval(lua, "local s = 0; for i = 1, 100000 do s = s + i end; return s"), "5000050000") << code;
-  }
+  ExpectStoppedByTheBudget(lua, cases);
   // A function called from C++ is bounded the same way.
   LuaRefPtr env = lua.NewEnvironment();
   Eval(lua, "function Update() while true do end end", env.get());
