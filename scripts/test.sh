@@ -16,7 +16,7 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 if [ "${CI:-}" = "true" ]; then dir=build-ci; else dir=build; fi
 status=0
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --test-load "$(nproc)" "$@" || status=$?
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?
 if [ -x scripts/fuzz.sh ] && [ "${CI:-}" = "true" ]; then
   ./scripts/fuzz.sh || status=$?
 fi
