@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "Engine/Logic/NavMeshGraph.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 
 namespace {
 

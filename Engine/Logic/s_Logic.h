@@ -4,8 +4,8 @@
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/SystemBase.h"
 #include "Engine/Logic/c_Logic.h"
-#include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/c_ShadowStretching.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 
 class Entity;
 class NavMesh;

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "tests/property/Rows.h"
 #include "tests/serializer/SerializerFixture.h"
 

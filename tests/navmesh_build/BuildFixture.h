@@ -12,7 +12,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
-#include "Engine/Logic/NavMesh.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Transform/c_Transform.h"
 #include "tests/components/EngineFixture.h"

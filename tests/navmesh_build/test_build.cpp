@@ -3,7 +3,7 @@
 #include <set>
 
 #include "BuildFixture.h"
-#include "Engine/Logic/NavMesh.h"
+#include "Engine/Navigation/NavMesh.h"
 
 using navbuild::ExpectConsistent;
 using navbuild::NavMeshBuildTest;

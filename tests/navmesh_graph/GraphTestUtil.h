@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "Engine/Logic/NavMeshGraph.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 
 namespace navtest {
 

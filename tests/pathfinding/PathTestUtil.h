@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/Logic/NavMeshGraph.h"
-#include "Engine/Logic/c_Pathfinding.h"
+#include "Engine/Navigation/NavMeshGraph.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 
 // Readable vectors in failure messages.
 inline void PrintTo(const Vector3f& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }

@@ -1,4 +1,4 @@
-#include "Engine/Logic/NavMeshGraph.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 
 #include <algorithm>
 #include <array>

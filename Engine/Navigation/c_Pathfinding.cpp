@@ -1,4 +1,4 @@
-#include "Engine/Logic/c_Pathfinding.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
-#include "Engine/Logic/NavMesh.h"
-#include "Engine/Logic/NavMeshGraph.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_SphereCollider.h"

@@ -1,4 +1,4 @@
-#include "Engine/Logic/NavMesh.h"
+#include "Engine/Navigation/NavMesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine/Logic/NavMeshGraph.h"
 #include "Engine/Math/Vector.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 #include "Engine/Property/Properties.h"
 
 class c_AABBCollider;
