@@ -1,4 +1,4 @@
-#include "Engine/Logic/CheckpointState.h"
+#include "Engine/ObjectiveStates/CheckpointState.h"
 
 const property::table& CheckpointState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<CheckpointState>("CheckpointState",

@@ -1,4 +1,4 @@
-#include "Engine/Logic/ShadowSourceState.h"
+#include "Engine/ObjectiveStates/ShadowSourceState.h"
 
 const property::table& ShadowSourceState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<ShadowSourceState>("ShadowSourceState",

@@ -1,8 +1,8 @@
-#include "Engine/Logic/UnalertedState.h"
+#include "Engine/EnemyStates/UnalertedState.h"
 
-#include "Engine/Logic/LingeringNode.h"
-#include "Engine/Logic/PathfindingNode.h"
-#include "Engine/Logic/PatrolNode.h"
+#include "Engine/EnemyStates/LingeringNode.h"
+#include "Engine/EnemyStates/PathfindingNode.h"
+#include "Engine/EnemyStates/PatrolNode.h"
 #include "Engine/Logic/StartNode.h"
 
 UnalertedState::UnalertedState(c_Logic* owner) : LogicState(owner) {

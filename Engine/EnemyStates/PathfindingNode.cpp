@@ -1,4 +1,4 @@
-#include "Engine/Logic/PathfindingNode.h"
+#include "Engine/EnemyStates/PathfindingNode.h"
 
 #include "Engine/Logic/LogicEnums.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/Logic/LingeringNode.h"
+#include "Engine/EnemyStates/LingeringNode.h"
 
 #include "Engine/Logic/LogicEnums.h"
 

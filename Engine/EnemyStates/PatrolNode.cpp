@@ -1,4 +1,4 @@
-#include "Engine/Logic/PatrolNode.h"
+#include "Engine/EnemyStates/PatrolNode.h"
 
 #include "Engine/Logic/LogicEnums.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/Logic/PatrolState.h"
+#include "Engine/EnemyStates/PatrolState.h"
 
 #include "Engine/Logic/c_Logic.h"
 

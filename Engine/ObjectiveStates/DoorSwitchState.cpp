@@ -1,4 +1,4 @@
-#include "Engine/Logic/DoorSwitchState.h"
+#include "Engine/ObjectiveStates/DoorSwitchState.h"
 
 const property::table& DoorSwitchState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<DoorSwitchState>("DoorSwitchState",

@@ -1,4 +1,4 @@
-#include "Engine/Logic/AbsorbingState.h"
+#include "Engine/PlayerStates/AbsorbingState.h"
 
 const property::table& AbsorbingState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<AbsorbingState>("AbsorbingState",

@@ -1,4 +1,4 @@
-#include "Engine/Logic/KeyState.h"
+#include "Engine/ObjectiveStates/KeyState.h"
 
 const property::table& KeyState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<KeyState>("KeyState",

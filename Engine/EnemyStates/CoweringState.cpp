@@ -1,4 +1,4 @@
-#include "Engine/Logic/CoweringState.h"
+#include "Engine/EnemyStates/CoweringState.h"
 
 const property::table& CoweringState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<CoweringState>("CoweringState",

@@ -1,4 +1,4 @@
-#include "Engine/Logic/BGMState.h"
+#include "Engine/BasicStates/BGMState.h"
 
 const property::table& BGMState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<BGMState>("BGMState",

@@ -1,4 +1,4 @@
-#include "Engine/Logic/SwitchState.h"
+#include "Engine/BasicStates/SwitchState.h"
 
 const property::table& SwitchState::StaticPropertyTable() {
   static constexpr auto table = property::MakeTable<SwitchState>("SwitchState",
