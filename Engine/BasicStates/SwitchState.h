@@ -4,16 +4,11 @@
 
 // The state of a light switch on the wall.
 // (Its behaviour comes with the gameplay states.)
-class SwitchState : public LogicState {
+class SwitchState : public StateOf<SwitchState> {
  public:
-  explicit SwitchState(c_Logic* owner = nullptr) : LogicState(owner) {}
+  using StateOf::StateOf;
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // No operation uses them.
   float pitch = 0.0f;

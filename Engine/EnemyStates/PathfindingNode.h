@@ -6,16 +6,11 @@
 
 // Walks a path found over a navigation mesh. (Its behaviour comes with the
 // guard states.)
-class PathfindingNode : public LogicStateNode {
+class PathfindingNode : public NodeOf<PathfindingNode, NODE_TYPE::PATHFINDINGNODE> {
  public:
-  explicit PathfindingNode(c_Logic* owner = nullptr);
+  using NodeOf::NodeOf;
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // The waypoints still ahead, as positions: the path a search over the
   // agent's navigation mesh returned (its last entry the goal). Positions,

@@ -7,16 +7,11 @@
 
 // Walks a list of waypoints back and forth. (Its behaviour comes with the
 // guard states.)
-class PatrolNode : public LogicStateNode {
+class PatrolNode : public NodeOf<PatrolNode, NODE_TYPE::PATROLNODE> {
  public:
-  explicit PatrolNode(c_Logic* owner = nullptr);
+  using NodeOf::NodeOf;
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // Index of the current waypoint.
   int32_t point = 0;

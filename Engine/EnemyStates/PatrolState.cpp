@@ -2,7 +2,7 @@
 
 #include "Engine/Logic/c_Logic.h"
 
-PatrolState::PatrolState(c_Logic* owner) : LogicState(owner) {
+PatrolState::PatrolState(c_Logic* owner) : StateOf(owner) {
   if (owner) patrolTimer = owner->patrolTime;
 }
 

@@ -5,7 +5,7 @@
 #include "Engine/EnemyStates/PatrolNode.h"
 #include "Engine/Logic/StartNode.h"
 
-UnalertedState::UnalertedState(c_Logic* owner) : LogicState(owner) {
+UnalertedState::UnalertedState(c_Logic* owner) : StateOf(owner) {
   mNodes.push_back(new StartNode(owner));
   mCurrentNode = mNodes.back();
   mNodes.push_back(new PathfindingNode(owner));

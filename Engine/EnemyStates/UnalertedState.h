@@ -2,7 +2,7 @@
 #include "Engine/Logic/LogicState.h"
 
 // A guard standing at its post. (Its behaviour comes with the guard states.)
-class UnalertedState : public LogicState {
+class UnalertedState : public StateOf<UnalertedState> {
  public:
   // Besides the StartNode every state starts with: a second StartNode (made
   // current), a PathfindingNode, a LingeringNode and a PatrolNode, in that
@@ -10,11 +10,6 @@ class UnalertedState : public LogicState {
   explicit UnalertedState(c_Logic* owner = nullptr);
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // The player has bumped into the guard.
   bool mCollided = false;

@@ -3,16 +3,11 @@
 
 // A floating source of shadow energy.
 // (Its behaviour comes with the gameplay states.)
-class ShadowSourceState : public LogicState {
+class ShadowSourceState : public StateOf<ShadowSourceState> {
  public:
-  explicit ShadowSourceState(c_Logic* owner = nullptr) : LogicState(owner) {}
+  using StateOf::StateOf;
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // Energy the source gives the player per use.
   float mEnergyRecharge = 100.0f;

@@ -3,16 +3,11 @@
 
 // The player drains a guard whose shadow it stands in.
 // (Its behaviour comes with the gameplay states.)
-class AbsorbingState : public LogicState {
+class AbsorbingState : public StateOf<AbsorbingState> {
  public:
-  explicit AbsorbingState(c_Logic* owner = nullptr) : LogicState(owner) {}
+  using StateOf::StateOf;
 
   static const property::table& StaticPropertyTable();
-  const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
 
   // Set on enter; cleared once the during-drain sound has started.
   bool mAbsorbing = false;
