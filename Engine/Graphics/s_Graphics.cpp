@@ -544,7 +544,7 @@ void s_Graphics::UpdateThirdPersonCamera() {
   if (!g_Engine || g_Engine->isPaused || !g_Engine->isPlaying) return;
   if (lightEditMode || doorPanActive || g_Engine->mDisableThirdPersonCam) return;
   if (g_s_Windows && !g_s_Windows->mHadFocus) return;
-  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
   if (!IsSceneEntity(player)) return;
 
   // The target: the player, or its shadow form while that is active.
@@ -649,18 +649,12 @@ void s_Graphics::SetAngle(float angle) {
 // ---- The transparent list.
 
 c_Transform* s_Graphics::TransformOf(c_Graphics& graphics) {
-  TransformLink& link = graphics.cachedTransform;
-  if (link.mSet && g_s_Transform) {
-    c_Transform* cached = g_s_Transform->transformManager.Get(link.mHandle);
-    if (cached && cached->mSerial.value == link.mSerial && cached->entityID == graphics.entityID) return cached;
-  }
-  link.mSet = false;
+  ComponentRef<c_Transform>& link = graphics.cachedTransform.mTransform;
+  c_Transform* cached = link.Get();
+  if (cached && cached->entityID == graphics.entityID) return cached;
   Entity* entity = FindEntity(graphics.entityID);
   c_Transform* transform = entity ? entity->GetComponent<c_Transform>() : nullptr;
-  if (!transform) return nullptr;
-  link.mSet = true;
-  link.mHandle = transform->id;
-  link.mSerial = transform->mSerial.value;
+  link = transform;
   return transform;
 }
 

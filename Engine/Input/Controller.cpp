@@ -8,8 +8,8 @@
 
 namespace {
 c_Logic* PlayerLogic() {
-  if (!g_s_Logic || !g_s_Logic->mPlayerEntity) return nullptr;
-  return g_s_Logic->mPlayerEntity->GetComponent<c_Logic>();
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
+  return player ? player->GetComponent<c_Logic>() : nullptr;
 }
 
 void MouseOff() {

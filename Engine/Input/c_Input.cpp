@@ -32,7 +32,7 @@ void c_Input::Update() {
   c_Logic* logic = entity ? entity->GetComponent<c_Logic>() : nullptr;
   const bool paused = g_Engine && g_Engine->isPaused;
   const bool playing = g_Engine && g_Engine->isPlaying;
-  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
 
   for (const uint32_t code : mKeyQueue) {
     switch (code) {
