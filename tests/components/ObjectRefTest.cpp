@@ -12,7 +12,7 @@
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/UI/c_UI.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/s_Windows.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

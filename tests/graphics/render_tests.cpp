@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Engine/Graphics/ShaderPrograms.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tools/AssetTools/DdsEncoder.h"
 #include "tools/AssetTools/PrimitiveModels.h"
 

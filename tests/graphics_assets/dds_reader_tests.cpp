@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/DdsReader.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "Engine/Graphics/ModelLoader.h"
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 #include "tools/AssetTools/PrimitiveModels.h"
 

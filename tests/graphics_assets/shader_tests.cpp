@@ -8,7 +8,7 @@
 #include "Engine/Graphics/ShaderManager.h"
 #include "Engine/Graphics/ShaderPrograms.h"
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {

@@ -29,8 +29,8 @@
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/property/Rows.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/PropertyRows.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

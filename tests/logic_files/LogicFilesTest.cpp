@@ -10,8 +10,8 @@
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Navigation/NavMesh.h"
-#include "tests/property/Rows.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/PropertyRows.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Engine/Navigation/NavMesh.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace navbuild {
 

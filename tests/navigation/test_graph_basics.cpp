@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "Engine/Graphics/s_Graphics.h"
-#include "GraphTestUtil.h"
+#include "tests/navigation/GraphTestUtil.h"
 
 using navtest::Vertex;
 

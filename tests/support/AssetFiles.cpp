@@ -1,4 +1,4 @@
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 
 #include <cstring>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "LevelFixture.h"
+#include "tests/navigation/LevelFixture.h"
 
 using pathtest::LevelTest;
 

@@ -17,8 +17,8 @@
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Transform/c_Transform.h"
-#include "PathTestUtil.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/navigation/PathTestUtil.h"
+#include "tests/support/EngineFixture.h"
 
 namespace pathtest {
 

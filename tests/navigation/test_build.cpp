@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "BuildFixture.h"
 #include "Engine/Navigation/NavMesh.h"
+#include "tests/navigation/BuildFixture.h"
 
 using navbuild::ExpectConsistent;
 using navbuild::NavMeshBuildTest;

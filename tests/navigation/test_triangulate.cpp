@@ -6,7 +6,7 @@
 #include <random>
 #include <set>
 
-#include "GraphTestUtil.h"
+#include "tests/navigation/GraphTestUtil.h"
 
 using navtest::Area2;
 using navtest::Triangles;

@@ -4,7 +4,7 @@
 #include <random>
 #include <utility>
 
-#include "GraphTestUtil.h"
+#include "tests/navigation/GraphTestUtil.h"
 
 using navtest::AddBox;
 using navtest::VertexCount;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "PathTestUtil.h"
+#include "tests/navigation/PathTestUtil.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "PathTestUtil.h"
+#include "tests/navigation/PathTestUtil.h"
 
 using pathtest::Triangle;
 using pathtest::Vertex;

@@ -1,4 +1,4 @@
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 #include <epoxy/gl.h>
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "BuildFixture.h"
+#include "tests/navigation/BuildFixture.h"
 
 using navbuild::ExpectConsistent;
 using navbuild::NavMeshBuildTest;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildFixture.h"
+#include "tests/navigation/BuildFixture.h"
 
 using navbuild::kBox;
 using navbuild::kCollider;
