@@ -487,24 +487,14 @@ void s_Graphics::DeleteInstanceBuffers() {
 
 // ---- Cameras.
 
-c_Camera* s_Graphics::MainCamera() {
-  if (!mHasMainCamera) return nullptr;
-  c_Camera* camera = cameraManager.Get(mMainCameraHandle);
-  if (!camera || camera->mSerial.value != mMainCameraSerial) return nullptr;
-  return camera;
-}
+c_Camera* s_Graphics::MainCamera() { return mMainCamera.Get(); }
 
 c_Camera& s_Graphics::ActiveCamera() {
   c_Camera* camera = MainCamera();
   return camera ? *camera : mBuiltInCamera;
 }
 
-void s_Graphics::SetMainCameraComponent(c_Camera* camera) {
-  mHasMainCamera = camera != nullptr;
-  if (!camera) return;
-  mMainCameraHandle = camera->id;
-  mMainCameraSerial = camera->mSerial.value;
-}
+void s_Graphics::SetMainCameraComponent(c_Camera* camera) { mMainCamera = camera; }
 
 void s_Graphics::SetMainCamera() {
   if (c_Camera* current = MainCamera()) current->isMainCamera = false;
