@@ -189,7 +189,7 @@ TEST_F(RenderTest, ComponentMaterialsAreLoadedAndDrawn) {
   // A red texture outside Assets/Textures, named with its folder.
   const std::filesystem::path red = binaryFolder / "scratch" / "ComponentMaterials" / "red_diff.dds";
   std::filesystem::create_directories(red.parent_path());
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.color = Rgba8{220, 30, 30, 255};
   {
     std::ofstream out(red, std::ios::binary);

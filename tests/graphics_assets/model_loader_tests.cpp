@@ -65,7 +65,7 @@ TEST_F(ModelLoaderTest, OnePointerAndOneReadPerName) {
 }
 
 TEST_F(ModelLoaderTest, MaterialsAreFilledThroughTheTextureCache) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   WriteFile(folder / "Assets/Textures/Default_diff.dds", EncodeSolidDds(spec));
   WriteFile(folder / "Assets/Textures/Default_norm.dds", EncodeSolidDds(spec));
   WriteModel("cube.fbxmvn", BuildCubeModel(),

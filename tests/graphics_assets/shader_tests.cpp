@@ -322,7 +322,7 @@ TEST_F(ShaderTest, LitProgramsShadeByTheWayTheLightTravels) {
 TEST_F(ShaderTest, GuiProgramDrawsScreenQuadsAndBillboards) {
   ShaderManager::CreateShaders(shaders);
   const std::filesystem::path folder = FreshTestFolder();
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.color = {255, 0, 0, 255};
   WriteFile(folder / "red.dds", EncodeSolidDds(spec));
   TextureCache cache;
