@@ -75,7 +75,9 @@ TEST(Platform, AssetPathsStayInsideTheirFolder) {
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(ResolveAssetPath(c.given, "Assets/", out), c.accepted) << c.given;
-    if (c.accepted) EXPECT_EQ(out, c.normalized) << c.given;
+    if (c.accepted) {
+      EXPECT_EQ(out, c.normalized) << c.given;
+    }
   }
   fs::current_path(previous);
   fs::remove_all(dir);
