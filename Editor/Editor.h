@@ -3,7 +3,7 @@
 
 #include <string>
 
-class Entity;
+#include "Engine/Core/ObjectRef.h"
 
 // The level editor drawn around the game. Its interface context is made in
 // every mode: the window's message handling and input rely on it.
@@ -26,8 +26,9 @@ class Editor {
 
   bool IsInitialised() const { return mInitialised; }
 
-  // The entity selected in the editor.
-  Entity* mSelectedEntity = nullptr;
+  // The entity selected in the editor: a scene entity or the archetype
+  // record loaded for editing.
+  EntityRef mSelectedEntity;
 
   // The interface's layout file, in the working folder; empty keeps no file
   // (tests running side by side in one folder).

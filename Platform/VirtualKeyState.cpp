@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/VirtualKeys.h"
 #include "Platform/WindowMessages.h"
 
 VirtualKeyState g_VirtualKeyState;
@@ -9,11 +10,11 @@ VirtualKeyState g_VirtualKeyState;
 namespace {
 bool InRange(int code) { return code >= 0 && code < VirtualKeyState::kSize; }
 
-// The generic code of a sided modifier (160/161 Shift, 162/163 Ctrl,
-// 164/165 Alt) and its other side.
-int GenericOf(int sided) { return 16 + (sided - 160) / 2; }
+// The generic code of a sided modifier (left and right Shift, Ctrl, Alt in
+// turn) and its other side.
+int GenericOf(int sided) { return vk::Shift + (sided - vk::LShift) / 2; }
 int OtherSideOf(int sided) { return sided ^ 1; }
-bool IsSided(int code) { return code >= 160 && code <= 165; }
+bool IsSided(int code) { return code >= vk::LShift && code <= vk::RMenu; }
 }  // namespace
 
 void VirtualKeyState::Press(int code) {

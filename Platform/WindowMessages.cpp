@@ -1,85 +1,87 @@
 #include "Platform/WindowMessages.h"
 
+#include "Platform/VirtualKeys.h"
+
 int VirtualKeyFromScancode(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
-  if (sc == SDL_SCANCODE_0) return '0';
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return 0x70 + (sc - SDL_SCANCODE_F1);
-  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return 0x7C + (sc - SDL_SCANCODE_F13);
-  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return 0x61 + (sc - SDL_SCANCODE_KP_1);
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return vk::A + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return vk::Key1 + (sc - SDL_SCANCODE_1);
+  if (sc == SDL_SCANCODE_0) return vk::Key0;
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return vk::F1 + (sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_F13 && sc <= SDL_SCANCODE_F24) return vk::F13 + (sc - SDL_SCANCODE_F13);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return vk::Numpad1 + (sc - SDL_SCANCODE_KP_1);
   switch (sc) {
-    case SDL_SCANCODE_RETURN: return 0x0D;
-    case SDL_SCANCODE_ESCAPE: return 0x1B;
-    case SDL_SCANCODE_BACKSPACE: return 0x08;
-    case SDL_SCANCODE_TAB: return 0x09;
-    case SDL_SCANCODE_SPACE: return 0x20;
-    case SDL_SCANCODE_CAPSLOCK: return 0x14;
-    case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x91;
-    case SDL_SCANCODE_PAUSE: return 0x13;
-    case SDL_SCANCODE_INSERT: return 0x2D;
-    case SDL_SCANCODE_HOME: return 0x24;
-    case SDL_SCANCODE_PAGEUP: return 0x21;
-    case SDL_SCANCODE_DELETE: return 0x2E;
-    case SDL_SCANCODE_END: return 0x23;
-    case SDL_SCANCODE_PAGEDOWN: return 0x22;
-    case SDL_SCANCODE_RIGHT: return 0x27;
-    case SDL_SCANCODE_LEFT: return 0x25;
-    case SDL_SCANCODE_DOWN: return 0x28;
-    case SDL_SCANCODE_UP: return 0x26;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x90;
-    case SDL_SCANCODE_KP_DIVIDE: return 0x6F;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x6A;
-    case SDL_SCANCODE_KP_MINUS: return 0x6D;
-    case SDL_SCANCODE_KP_PLUS: return 0x6B;
-    case SDL_SCANCODE_KP_ENTER: return 0x0D;
-    case SDL_SCANCODE_KP_0: return 0x60;
-    case SDL_SCANCODE_KP_PERIOD: return 0x6E;
-    case SDL_SCANCODE_APPLICATION: return 0x5D;
-    case SDL_SCANCODE_LGUI: return 0x5B;
-    case SDL_SCANCODE_RGUI: return 0x5C;
-    case SDL_SCANCODE_SEMICOLON: return 0xBA;
-    case SDL_SCANCODE_EQUALS: return 0xBB;
-    case SDL_SCANCODE_COMMA: return 0xBC;
-    case SDL_SCANCODE_MINUS: return 0xBD;
-    case SDL_SCANCODE_PERIOD: return 0xBE;
-    case SDL_SCANCODE_SLASH: return 0xBF;
-    case SDL_SCANCODE_GRAVE: return 0xC0;
-    case SDL_SCANCODE_LEFTBRACKET: return 0xDB;
-    case SDL_SCANCODE_BACKSLASH: return 0xDC;
-    case SDL_SCANCODE_NONUSHASH: return 0xDC;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
-    case SDL_SCANCODE_APOSTROPHE: return 0xDE;
-    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    case SDL_SCANCODE_RETURN: return vk::Return;
+    case SDL_SCANCODE_ESCAPE: return vk::Escape;
+    case SDL_SCANCODE_BACKSPACE: return vk::Back;
+    case SDL_SCANCODE_TAB: return vk::Tab;
+    case SDL_SCANCODE_SPACE: return vk::Space;
+    case SDL_SCANCODE_CAPSLOCK: return vk::Capital;
+    case SDL_SCANCODE_PRINTSCREEN: return vk::Snapshot;
+    case SDL_SCANCODE_SCROLLLOCK: return vk::Scroll;
+    case SDL_SCANCODE_PAUSE: return vk::Pause;
+    case SDL_SCANCODE_INSERT: return vk::Insert;
+    case SDL_SCANCODE_HOME: return vk::Home;
+    case SDL_SCANCODE_PAGEUP: return vk::Prior;
+    case SDL_SCANCODE_DELETE: return vk::Delete;
+    case SDL_SCANCODE_END: return vk::End;
+    case SDL_SCANCODE_PAGEDOWN: return vk::Next;
+    case SDL_SCANCODE_RIGHT: return vk::Right;
+    case SDL_SCANCODE_LEFT: return vk::Left;
+    case SDL_SCANCODE_DOWN: return vk::Down;
+    case SDL_SCANCODE_UP: return vk::Up;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return vk::NumLock;
+    case SDL_SCANCODE_KP_DIVIDE: return vk::Divide;
+    case SDL_SCANCODE_KP_MULTIPLY: return vk::Multiply;
+    case SDL_SCANCODE_KP_MINUS: return vk::Subtract;
+    case SDL_SCANCODE_KP_PLUS: return vk::Add;
+    case SDL_SCANCODE_KP_ENTER: return vk::Return;
+    case SDL_SCANCODE_KP_0: return vk::Numpad0;
+    case SDL_SCANCODE_KP_PERIOD: return vk::Decimal;
+    case SDL_SCANCODE_APPLICATION: return vk::Apps;
+    case SDL_SCANCODE_LGUI: return vk::LWin;
+    case SDL_SCANCODE_RGUI: return vk::RWin;
+    case SDL_SCANCODE_SEMICOLON: return vk::Oem1;
+    case SDL_SCANCODE_EQUALS: return vk::OemPlus;
+    case SDL_SCANCODE_COMMA: return vk::OemComma;
+    case SDL_SCANCODE_MINUS: return vk::OemMinus;
+    case SDL_SCANCODE_PERIOD: return vk::OemPeriod;
+    case SDL_SCANCODE_SLASH: return vk::Oem2;
+    case SDL_SCANCODE_GRAVE: return vk::Oem3;
+    case SDL_SCANCODE_LEFTBRACKET: return vk::Oem4;
+    case SDL_SCANCODE_BACKSLASH: return vk::Oem5;
+    case SDL_SCANCODE_NONUSHASH: return vk::Oem5;
+    case SDL_SCANCODE_RIGHTBRACKET: return vk::Oem6;
+    case SDL_SCANCODE_APOSTROPHE: return vk::Oem7;
+    case SDL_SCANCODE_NONUSBACKSLASH: return vk::Oem102;
     case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT: return 0x10;
+    case SDL_SCANCODE_RSHIFT: return vk::Shift;
     case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL: return 0x11;
+    case SDL_SCANCODE_RCTRL: return vk::Control;
     case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT: return 0x12;
+    case SDL_SCANCODE_RALT: return vk::Menu;
     default: return 0;
   }
 }
 
 int SidedVirtualKeyFromScancode(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_LSHIFT: return 0xA0;
-    case SDL_SCANCODE_RSHIFT: return 0xA1;
-    case SDL_SCANCODE_LCTRL: return 0xA2;
-    case SDL_SCANCODE_RCTRL: return 0xA3;
-    case SDL_SCANCODE_LALT: return 0xA4;
-    case SDL_SCANCODE_RALT: return 0xA5;
+    case SDL_SCANCODE_LSHIFT: return vk::LShift;
+    case SDL_SCANCODE_RSHIFT: return vk::RShift;
+    case SDL_SCANCODE_LCTRL: return vk::LControl;
+    case SDL_SCANCODE_RCTRL: return vk::RControl;
+    case SDL_SCANCODE_LALT: return vk::LMenu;
+    case SDL_SCANCODE_RALT: return vk::RMenu;
     default: return 0;
   }
 }
 
 int VirtualKeyFromMouseButton(uint8_t button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0x01;
-    case SDL_BUTTON_RIGHT: return 0x02;
-    case SDL_BUTTON_MIDDLE: return 0x04;
-    case SDL_BUTTON_X1: return 0x05;
-    case SDL_BUTTON_X2: return 0x06;
+    case SDL_BUTTON_LEFT: return vk::LButton;
+    case SDL_BUTTON_RIGHT: return vk::RButton;
+    case SDL_BUTTON_MIDDLE: return vk::MButton;
+    case SDL_BUTTON_X1: return vk::XButton1;
+    case SDL_BUTTON_X2: return vk::XButton2;
     default: return 0;
   }
 }

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "Engine/Logic/NavMeshGraph.h"
+#include "Engine/Navigation/NavMeshGraph.h"
 #include "PeerTiming.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
-#include "Engine/Logic/NavMesh.h"
-#include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
 #include "PeerTiming.h"
-#include "tests/pathfinding/ReferenceSearch.h"
+#include "tests/navigation/ReferenceSearch.h"
 
 namespace {
 

@@ -9,10 +9,18 @@ pkg_check_modules(ASSIMP REQUIRED IMPORTED_TARGET assimp)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 
 # Outside headers are system headers: their warnings are not ours.
+# velith_deps: what the engine needs; velith_imgui: the interface library,
+# for the editor alone.
 add_library(velith_deps INTERFACE)
+add_library(velith_imgui INTERFACE)
 foreach(dep SDL2 EPOXY IMGUI LUA OPENAL ASSIMP FREETYPE)
-  target_include_directories(velith_deps SYSTEM INTERFACE ${${dep}_INCLUDE_DIRS})
-  target_compile_options(velith_deps INTERFACE ${${dep}_CFLAGS_OTHER})
-  target_link_libraries(velith_deps INTERFACE ${${dep}_LINK_LIBRARIES})
+  if(dep STREQUAL "IMGUI")
+    set(target velith_imgui)
+  else()
+    set(target velith_deps)
+  endif()
+  target_include_directories(${target} SYSTEM INTERFACE ${${dep}_INCLUDE_DIRS})
+  target_compile_options(${target} INTERFACE ${${dep}_CFLAGS_OTHER})
+  target_link_libraries(${target} INTERFACE ${${dep}_LINK_LIBRARIES})
 endforeach()
 target_link_libraries(velith_deps INTERFACE Threads::Threads stdc++fs ${CMAKE_DL_LIBS})

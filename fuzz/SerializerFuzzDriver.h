@@ -19,7 +19,7 @@
 
 #include "Engine/Core/ArchetypeRecord.h"
 #include "Engine/Core/Engine.h"
-#include "Engine/Logic/NavMesh.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Serialization/Serializer.h"

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUT.dds DXT1|DXT3|DXT5 WIDTH HEIGHT MIPS R G B A\n", argv[0]);
     return 2;
   }
-  DdsSpec spec;
+  DdsImageDescription spec;
   unsigned long v[7];
   const unsigned long max[7] = {16384, 16384, 32, 255, 255, 255, 255};
   bool ok = FourCCFromName(argv[2], spec.fourCC);

@@ -284,7 +284,7 @@ void s_Audio::UpdateListener() {
   // The player's position, when the player is still an entity of the scene.
   // (The main camera's position, forward and inverted up join this when the
   // renderer has a camera; until then the orientation stays as it is.)
-  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
   if (player == nullptr || g_Engine == nullptr) return;
   bool known = false;
   for (auto& [id, entity] : g_Engine->factory.mEntities) {

@@ -1,11 +1,22 @@
 #include "Engine/Core/ArchetypeRecord.h"
 
+#include <unordered_map>
+
 #include "Engine/Core/ComponentBase.h"
 
-ArchetypeRecord::ArchetypeRecord() { LiveRegistry<ArchetypeRecord>::Add(this); }
+namespace {
+// Every live record by its serial. Never destroyed, so records that outlive
+// static destruction can still leave it.
+std::unordered_map<uint64_t, ArchetypeRecord*>& LiveRecords() {
+  static auto* records = new std::unordered_map<uint64_t, ArchetypeRecord*>();
+  return *records;
+}
+}  // namespace
+
+ArchetypeRecord::ArchetypeRecord() { LiveRecords()[mSerial.value] = this; }
 
 ArchetypeRecord::~ArchetypeRecord() {
-  LiveRegistry<ArchetypeRecord>::Remove(this);
+  LiveRecords().erase(mSerial.value);
   std::vector<ArchetypeRecord*> children;
   children.swap(mChildEntities);
   for (ArchetypeRecord* child : children) delete child;
@@ -21,8 +32,11 @@ ArchetypeRecord::~ArchetypeRecord() {
 
 ArchetypeRecord* ArchetypeRecord::Find(Entity* entity) {
   if (!entity) return nullptr;
-  for (ArchetypeRecord* record : LiveRegistry<ArchetypeRecord>::All()) {
-    if (static_cast<Entity*>(record) == entity) return record;
-  }
-  return nullptr;
+  ArchetypeRecord* record = FindBySerial(entity->mSerial.value);
+  return record && static_cast<Entity*>(record) == entity ? record : nullptr;
+}
+
+ArchetypeRecord* ArchetypeRecord::FindBySerial(uint64_t serial) {
+  auto it = LiveRecords().find(serial);
+  return it != LiveRecords().end() ? it->second : nullptr;
 }

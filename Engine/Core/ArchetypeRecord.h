@@ -1,10 +1,9 @@
 #pragma once
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Entity.h"
-#include "Engine/Core/LiveRegistry.h"
 
 // An archetype read on its own, outside the scene: the root entity of an
 // archetype file with the records of its children, as the editor shows and
@@ -21,9 +20,12 @@ class ArchetypeRecord : public Entity {
   ArchetypeRecord& operator=(const ArchetypeRecord&) = delete;
   ~ArchetypeRecord();
 
-  // The record behind an entity pointer, when it points at a live record;
-  // null for any other entity (a scene entity, say).
+  // The record behind a pointer to a live entity, when that entity is a
+  // record; null for any other entity (a scene entity, say).
   static ArchetypeRecord* Find(Entity* entity);
+  // The live record whose serial is `serial`, or null (an EntityRef to a
+  // record resolves through this).
+  static ArchetypeRecord* FindBySerial(uint64_t serial);
 
   // The archetype's file name (with its extension); " " while it has none.
   std::string mArchetypeName = " ";
@@ -31,8 +33,4 @@ class ArchetypeRecord : public Entity {
   // a direct child of the root (one level only: a child has no children of
   // its own). Owned.
   std::vector<ArchetypeRecord*> mChildEntities;
-
- private:
-  friend class LiveRegistry<ArchetypeRecord>;
-  size_t mLiveIndex = 0;
 };

@@ -16,6 +16,20 @@ AssertionHandler SetAssertionHandler(AssertionHandler handler);
 // Number of failures reported since the program started.
 int AssertionFailureCount();
 
+// The lines that some failures name, whatever line reports them. The text of
+// an assertion line is part of this program's output, which callers and tools
+// match, so these numbers are fixed; nothing else may reuse them.
+namespace assert_line {
+// FactoryBase: AddComponent for a type without a manager.
+inline constexpr int kFactoryAddComponent = 186;
+// FactoryBase: RemoveComponent of a component whose type has no manager.
+inline constexpr int kFactoryRemoveComponent = 242;
+// FactoryBase: CreateComponentByName of a prototype whose type has no manager.
+inline constexpr int kFactoryCreateByName = 473;
+// SystemBase: GetName of a system that does not name itself.
+inline constexpr int kSystemBaseGetName = 6;
+}  // namespace assert_line
+
 // ENGINE_ASSERT("FactoryBase", id < count) evaluates to the condition's value.
 #define ENGINE_ASSERT(source, expr) \
   ((expr) ? true : (::ReportAssertionFailure(#expr, (source), __LINE__), false))

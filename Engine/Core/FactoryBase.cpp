@@ -16,13 +16,13 @@
 #include "Engine/Input/c_Input.h"
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/c_Logic.h"
-#include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/c_ShadowStretching.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Lua/LuaComponentHandles.h"
 #include "Engine/Lua/LuaState.h"
 #include "Engine/Lua/c_Lua.h"
 #include "Engine/Lua/s_Lua.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_Collider.h"
@@ -37,11 +37,6 @@
 #include "Engine/UI/c_UI.h"
 
 namespace {
-// The lines by which these failures have always been reported.
-constexpr int kAddComponentLine = 186;
-constexpr int kRemoveComponentLine = 242;
-constexpr int kCreateByNameLine = 473;
-
 int IdOf(const SystemBase* system) { return system ? system->mSystemID : 0; }
 
 // AABB, sphere and capsule colliders go into the physics tree.
@@ -244,7 +239,7 @@ Entity* FactoryBase::FindEntityByTag(const std::string& tag) {
 ComponentBase* FactoryBase::AddComponent(Entity* entity, int type, bool addNow) {
   BaseManager* manager = FindManager(static_cast<unsigned>(type));
   if (!manager) {
-    ReportAssertionFailure("0", "FactoryBase", kAddComponentLine);
+    ReportAssertionFailure("0", "FactoryBase", assert_line::kFactoryAddComponent);
     return nullptr;
   }
   if (!entity) return nullptr;
@@ -260,7 +255,7 @@ void FactoryBase::RemoveComponent(Entity* entity, ComponentBase* component) {
   if (!component) return;
   BaseManager* manager = FindManager(static_cast<unsigned>(component->GetType()));
   if (!manager) {
-    ReportAssertionFailure("0", "FactoryBase", kRemoveComponentLine);
+    ReportAssertionFailure("0", "FactoryBase", assert_line::kFactoryRemoveComponent);
     return;
   }
   if (entity) entity->DetachComponent(component);
@@ -283,7 +278,7 @@ ComponentBase* FactoryBase::CreateComponentByName(const std::string& pattern, bo
   if (!prototype) return nullptr;
   BaseManager* manager = FindManager(static_cast<unsigned>(prototype->GetType()));
   if (!manager) {
-    ReportAssertionFailure("0", "FactoryBase", kCreateByNameLine);
+    ReportAssertionFailure("0", "FactoryBase", assert_line::kFactoryCreateByName);
     return nullptr;
   }
   ComponentBase* component = manager->CreatePending(addToPending);

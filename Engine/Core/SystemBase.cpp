@@ -3,7 +3,6 @@
 #include "Engine/Core/Assert.h"
 
 std::string SystemBase::GetName() {
-  // The line is the one the failure has always named.
-  ReportAssertionFailure("0", "SystemBase", 6);
+  ReportAssertionFailure("0", "SystemBase", assert_line::kSystemBaseGetName);
   return "";
 }

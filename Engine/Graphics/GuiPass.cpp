@@ -179,7 +179,7 @@ void s_Graphics::DrawBillboards() {
 
 void s_Graphics::DrawLoadingScreenElements(const std::vector<c_UI*>& elements) {
   if (!mGlReady || SDL_GL_GetCurrentContext() == nullptr) return;
-  // 1. The window's size as it is now (the stored one when it cannot be
+  // The window's size as it is now (the stored one when it cannot be
   // read).
   if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
     int width = 0;
@@ -191,13 +191,13 @@ void s_Graphics::DrawLoadingScreenElements(const std::vector<c_UI*>& elements) {
       UpdateCameraProjections();
     }
   }
-  // 2.
+  // Into the window, depth-tested.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, WindowWidth, WindowHeight);
   glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
   glEnable(GL_DEPTH_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // 3.
+  // The interface program and its quad, both faces drawn.
   Shader* gui = Program(kProgramGui);
   if (!gui) return;
   CreateGuiQuad();
@@ -205,7 +205,7 @@ void s_Graphics::DrawLoadingScreenElements(const std::vector<c_UI*>& elements) {
   BeginQuads(*gui, guiQuadVao);
   glDisable(GL_DEPTH_TEST);
   gui->SetFloat(uniform::Alpha, 1.0f);
-  // 4.
+  // Each displayed element.
   for (c_UI* element : elements) {
     if (!element || !element->display) continue;
     c_Transform* transform = TransformOfElement(*element);

@@ -50,19 +50,19 @@ void SetOpaque(Shader& shader) {
 void s_Graphics::ScenePass() {
   c_Camera& camera = ActiveCamera();
 
-  // 1.-2. Opaque static models, instanced.
+  // Opaque static models, instanced.
   SetLightUniforms();
   DrawInstanced(kProgramLitInstanced, camera);
 
-  // 3. Skinned models.
+  // Skinned models.
   if (Shader* bones = Program(kProgramLitBones)) bones->Use();
   DrawSkinned(kProgramLitBones, camera);
 
-  // 4.-5.
+  // The light's uniforms, then the billboards.
   SetLightUniforms();
   DrawBillboards();
 
-  // 6. A small cube at the first light.
+  // A small cube at the first light.
   Shader* lit = Program(kProgramLit);
   if (c_BaseLight* light = FirstLight()) {
     Model* cube = FindModel("cube.fbxmvn");
@@ -75,21 +75,21 @@ void s_Graphics::ScenePass() {
     }
   }
 
-  // 7. The navigation-mesh lines.
+  // The navigation-mesh lines.
   if (lit) {
     lit->Use();
     lit->SetMat4(uniform::MVP, ViewProjection(camera));
     DrawDebugLines();
   }
 
-  // 8. The flat shadow quads.
+  // The flat shadow quads.
   if (Shader* lamp = Program(kProgramLamp)) {
     lamp->Use();
     lamp->SetMat4(uniform::MVP, ViewProjection(camera));
     DrawShadowQuads();
   }
 
-  // 9.-10.
+  // Transparent objects back to front, then the debug shapes.
   DrawTransparent(kProgramLit, camera);
   DrawDebugShapes();
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Engine/Core/ComponentBase.h"
+#include "Engine/Core/ObjectRef.h"
 #include "Engine/Graphics/Material.h"
 #include "Engine/Graphics/Model.h"
 #include "Engine/Math/Matrix4x4.h"
@@ -13,19 +14,16 @@ class TextureCache;
 class c_Transform;
 class s_Graphics;
 
-// The owner entity's transform as the passes last found it: its handle in
-// the transform manager and its serial, so that a transform destroyed since
-// (or another one filed under the same id) is never taken for it. A copy of
-// a component starts without one.
+// The owner entity's transform as the passes last found it. A copy of a
+// component belongs to another entity: copying gives an empty link and
+// assigning keeps the target's own.
 class TransformLink {
  public:
   TransformLink() = default;
   TransformLink(const TransformLink&) {}
   TransformLink& operator=(const TransformLink&) { return *this; }
 
-  bool mSet = false;
-  BaseHandle mHandle;
-  uint64_t mSerial = 0;
+  ComponentRef<c_Transform> mTransform;
 };
 
 // Where a c_Graphics is filed in the graphics system's render lists (the

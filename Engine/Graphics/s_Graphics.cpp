@@ -87,7 +87,7 @@ s_Graphics::~s_Graphics() {
 std::string s_Graphics::GetName() { return "s_Graphics"; }
 
 void s_Graphics::Init() {
-  // 1. The component managers. A component filed while a scene runs
+  // The component managers. A component filed while a scene runs
   // (spawned, cloned by the editor) joins its instance group at once.
   EnterComponentManager(graphicsManager, component_type::Graphics);
   EnterComponentManager(skyBoxManager, component_type::SkyBox);
@@ -105,7 +105,7 @@ void s_Graphics::Init() {
   mGlReady = SDL_GL_GetCurrentContext() != nullptr;
   if (!mGlReady) return;
 
-  // 2.-3. The programs, the model loader's texture cache, the WireMesh
+  // The programs, the model loader's texture cache, the WireMesh
   // program of the debug shapes.
   if (!shaders) shaders = new std::vector<Shader*>;
   ShaderManager::CreateShaders(*shaders);
@@ -113,13 +113,13 @@ void s_Graphics::Init() {
   debugQueue.wireMesh = std::make_unique<Shader>(WireMeshShaderProgram().vertexPath,
                                                  WireMeshShaderProgram().fragmentPath, kProgramWireMesh);
 
-  // 4. State and the metal-roof textures.
+  // State and the metal-roof textures.
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   textureCache.Load("Assets/Textures/metal_roof_diff.dds", 0);
   textureCache.Load("Assets/Textures/metal_roof_spec.dds", 2);
 
-  // 5. The shadow framebuffer and the three cascade maps. Outside a map
+  // The shadow framebuffer and the three cascade maps. Outside a map
   // the border colour reads as unshadowed.
   glGenFramebuffers(1, &shadowFramebuffer);
   glGenTextures(3, shadowMaps);
@@ -141,7 +141,7 @@ void s_Graphics::Init() {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-  // 6. Three render targets; only the first is drawn into.
+  // Three render targets; only the first is drawn into.
   for (int i = 0; i < 3; ++i) {
     targetTextures[i] = CreateRenderTargetTexture();
     glGenRenderbuffers(1, &targetDepthBuffers[i]);
@@ -151,13 +151,13 @@ void s_Graphics::Init() {
     targetFramebuffers[i] = CreateRenderTargetFBO(targetTextures[i], targetDepthBuffers[i]);
   }
 
-  // 7. FreeType.
+  // FreeType.
   if (FT_Init_FreeType(&fonts.library) != 0) {
     fonts.library = nullptr;
     std::printf("ERROR::FREETYPE: Could not init FreeType Library\n");
   }
 
-  // 8. The text buffer: six vertices of (x, y, u, v).
+  // The text buffer: six vertices of (x, y, u, v).
   glGenVertexArrays(1, &fonts.textVao);
   glGenBuffers(1, &fonts.textVbo);
   glBindVertexArray(fonts.textVao);
@@ -243,7 +243,7 @@ void s_Graphics::OnSceneStart() {
   // nothing about this one.
   ResetFollowCamera();
 
-  // 1. The camera marked main (the last marked one wins); with none marked
+  // The camera marked main (the last marked one wins); with none marked
   // the handle stays, and a camera of an earlier scene no longer resolves.
   for (c_Camera* camera : cameraManager.mDenseList) {
     if (!camera->isMainCamera) continue;
@@ -254,15 +254,15 @@ void s_Graphics::OnSceneStart() {
     camera->UpdateProjection();
   }
 
-  // 2. The interface elements' fonts.
+  // The interface elements' fonts.
   BindInterfaceFonts();
 
-  // 3. Models and the components' own material textures.
+  // Models and the components' own material textures.
   if (mGlReady) {
     for (c_Graphics* graphics : graphicsManager.mDenseList) graphics->LoadModel(textureCache, modelLoader);
   }
 
-  // 4.-5. The light direction, from its start turned by the first light's
+  // The light direction, from its start turned by the first light's
   // angle. ld starts afresh too, so repeated scene starts do not turn it
   // further each time.
   shadowRange = 64.0f;
@@ -274,11 +274,11 @@ void s_Graphics::OnSceneStart() {
     ld = RotatePoint(r, ld);
   }
 
-  // 6.
+  // The camera pan and the shadow switch start off.
   doorPanActive = false;
   noShadows = false;
 
-  // 7.
+  // The interface quad and the instance groups of the new scene.
   CreateGuiQuad();
   RebuildInstanceGroups();
 }
@@ -288,17 +288,17 @@ void s_Graphics::Update() {
   lastFrame.drawCalls = 0;
   lastFrame.sceneFramebuffer = -1;
 
-  // 1. Follow camera.
+  // Follow camera.
   UpdateThirdPersonCamera();
   if (!mGlReady) return;
-  // 2. Transparent list.
+  // Transparent list.
   BuildTransparentList();
-  // 3. Animation clocks.
+  // Animation clocks.
   UpdateAnimations();
-  // 4. Shadow maps (leaves the viewport at the map size).
+  // Shadow maps (leaves the viewport at the map size).
   ShadowPass();
 
-  // 5. The window when running as the game or maximised in play, else the
+  // The window when running as the game or maximised in play, else the
   // first render target at the size the shadow pass left.
   const bool toWindow = g_Engine && ((g_Engine->mMaximizeOnPlay && g_Engine->isPlaying) || g_Engine->mIsApplication);
   if (toWindow) {
@@ -308,7 +308,7 @@ void s_Graphics::Update() {
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffers[0]);
   }
 
-  // 6.
+  // Clear the target the frame goes to.
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glEnable(GL_DEPTH_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -317,12 +317,12 @@ void s_Graphics::Update() {
   lastFrame.sceneFramebuffer = framebuffer;
   glGetIntegerv(GL_VIEWPORT, lastFrame.sceneViewport.data());
 
-  // 7.-9.
+  // The scene, the interface and the text.
   ScenePass();
   GuiPass();
   TextPass(kProgramFont);
 
-  // 10.
+  // Back to the window.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -487,24 +487,14 @@ void s_Graphics::DeleteInstanceBuffers() {
 
 // ---- Cameras.
 
-c_Camera* s_Graphics::MainCamera() {
-  if (!mHasMainCamera) return nullptr;
-  c_Camera* camera = cameraManager.Get(mMainCameraHandle);
-  if (!camera || camera->mSerial.value != mMainCameraSerial) return nullptr;
-  return camera;
-}
+c_Camera* s_Graphics::MainCamera() { return mMainCamera.Get(); }
 
 c_Camera& s_Graphics::ActiveCamera() {
   c_Camera* camera = MainCamera();
   return camera ? *camera : mBuiltInCamera;
 }
 
-void s_Graphics::SetMainCameraComponent(c_Camera* camera) {
-  mHasMainCamera = camera != nullptr;
-  if (!camera) return;
-  mMainCameraHandle = camera->id;
-  mMainCameraSerial = camera->mSerial.value;
-}
+void s_Graphics::SetMainCameraComponent(c_Camera* camera) { mMainCamera = camera; }
 
 void s_Graphics::SetMainCamera() {
   if (c_Camera* current = MainCamera()) current->isMainCamera = false;
@@ -544,7 +534,7 @@ void s_Graphics::UpdateThirdPersonCamera() {
   if (!g_Engine || g_Engine->isPaused || !g_Engine->isPlaying) return;
   if (lightEditMode || doorPanActive || g_Engine->mDisableThirdPersonCam) return;
   if (g_s_Windows && !g_s_Windows->mHadFocus) return;
-  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
   if (!IsSceneEntity(player)) return;
 
   // The target: the player, or its shadow form while that is active.
@@ -649,18 +639,12 @@ void s_Graphics::SetAngle(float angle) {
 // ---- The transparent list.
 
 c_Transform* s_Graphics::TransformOf(c_Graphics& graphics) {
-  TransformLink& link = graphics.cachedTransform;
-  if (link.mSet && g_s_Transform) {
-    c_Transform* cached = g_s_Transform->transformManager.Get(link.mHandle);
-    if (cached && cached->mSerial.value == link.mSerial && cached->entityID == graphics.entityID) return cached;
-  }
-  link.mSet = false;
+  ComponentRef<c_Transform>& link = graphics.cachedTransform.mTransform;
+  c_Transform* cached = link.Get();
+  if (cached && cached->entityID == graphics.entityID) return cached;
   Entity* entity = FindEntity(graphics.entityID);
   c_Transform* transform = entity ? entity->GetComponent<c_Transform>() : nullptr;
-  if (!transform) return nullptr;
-  link.mSet = true;
-  link.mHandle = transform->id;
-  link.mSerial = transform->mSerial.value;
+  link = transform;
   return transform;
 }
 

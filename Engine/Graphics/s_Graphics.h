@@ -382,10 +382,8 @@ class s_Graphics : public SystemBase {
   bool mGlReady = false;
   // Numbers the animation updates (see AnimateGraphics).
   uint64_t mAnimationFrame = 0;
-  // The main camera by handle and serial, resolved at each use.
-  bool mHasMainCamera = false;
-  BaseHandle mMainCameraHandle;
-  uint64_t mMainCameraSerial = 0;
+  // The main camera, resolved at each use.
+  ComponentRef<c_Camera> mMainCamera;
   c_Camera mBuiltInCamera;
   // The follow camera's previous target position.
   bool mHasPreviousTarget = false;

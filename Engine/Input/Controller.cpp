@@ -5,11 +5,12 @@
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/UI/s_UI.h"
+#include "Platform/VirtualKeys.h"
 
 namespace {
 c_Logic* PlayerLogic() {
-  if (!g_s_Logic || !g_s_Logic->mPlayerEntity) return nullptr;
-  return g_s_Logic->mPlayerEntity->GetComponent<c_Logic>();
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
+  return player ? player->GetComponent<c_Logic>() : nullptr;
 }
 
 void MouseOff() {
@@ -40,7 +41,7 @@ void Controller::Update(s_Input& input) {
   // Right trigger: run.
   if (pad.bRightTrigger > kTriggerThreshold) {
     if (player) player->mRunning = true;
-    input.EmulateKey(16);
+    input.EmulateKey(vk::Shift);
     MouseOff();
   } else if (mPrevRightTrigger > kTriggerThreshold) {
     if (player) player->mRunning = false;
@@ -48,7 +49,7 @@ void Controller::Update(s_Input& input) {
   // Left trigger: aim (the right mouse button), with a light rumble.
   if (pad.bLeftTrigger > kTriggerThreshold) {
     Gamepads().SetVibration(mIndex, kAimVibration, kAimVibration);
-    input.EmulateKey(2);
+    input.EmulateKey(vk::RButton);
     MouseOff();
   } else if (mPrevLeftTrigger > kTriggerThreshold) {
     Gamepads().SetVibration(mIndex, 0, 0);
@@ -57,37 +58,37 @@ void Controller::Update(s_Input& input) {
   mPrevRightTrigger = pad.bRightTrigger;
 
   if (pressed(gamepad_button::Start, kStart)) {
-    input.EmulateKey(27);
+    input.EmulateKey(vk::Escape);
     MouseOff();
   }
   // Both shoulders act as the left mouse button while held and toggle the
   // shadow-form request once per press.
   if (held(gamepad_button::LeftShoulder)) {
     if (pressed(gamepad_button::LeftShoulder, kLeftShoulder)) ToggleStretch(player);
-    input.EmulateKey(1);
+    input.EmulateKey(vk::LButton);
     MouseOff();
   }
   if (pressed(gamepad_button::RightShoulder, kRightShoulder)) {
     ToggleStretch(player);
-    input.EmulateKey(1);
+    input.EmulateKey(vk::LButton);
     MouseOff();
   }
   if (held(gamepad_button::A)) {
-    if (player) player->mActionKey = 32;
-    input.EmulateKey(32);
-    if (!mWasDown[kA]) input.EmulateKey(13);
+    if (player) player->mActionKey = vk::Space;
+    input.EmulateKey(vk::Space);
+    if (!mWasDown[kA]) input.EmulateKey(vk::Return);
     MouseOff();
   }
   if (held(gamepad_button::X)) {
     if (player) {
       player->mInteract = true;
-      player->mActionKey = 69;
+      player->mActionKey = vk::E;
     }
-    input.EmulateKey(69);
+    input.EmulateKey(vk::E);
     MouseOff();
   }
   if (held(gamepad_button::Y)) {
-    input.EmulateKey(82);
+    input.EmulateKey(vk::R);
     MouseOff();
   }
   mWasDown[kStart] = held(gamepad_button::Start);
@@ -102,26 +103,26 @@ void Controller::Update(s_Input& input) {
     pad.sThumbLX = 0;
   } else if (pad.sThumbLX > kStickThreshold) {
     if (player) player->mInputRight = true;
-    input.EmulateKey('D');
-    input.EmulateKey(39);
+    input.EmulateKey(vk::D);
+    input.EmulateKey(vk::Right);
     MouseOff();
   } else {
     if (player) player->mInputLeft = true;
-    input.EmulateKey('A');
-    input.EmulateKey(37);
+    input.EmulateKey(vk::A);
+    input.EmulateKey(vk::Left);
     MouseOff();
   }
   if (pad.sThumbLY >= -kStickThreshold && pad.sThumbLY <= kStickThreshold) {
     pad.sThumbLY = 0;
   } else if (pad.sThumbLY > kStickThreshold) {
     if (player) player->mInputForward = true;
-    input.EmulateKey('W');
-    input.EmulateKey(38);
+    input.EmulateKey(vk::W);
+    input.EmulateKey(vk::Up);
     MouseOff();
   } else {
     if (player) player->mInputBack = true;
-    input.EmulateKey('S');
-    input.EmulateKey(40);
+    input.EmulateKey(vk::S);
+    input.EmulateKey(vk::Down);
     MouseOff();
   }
 

@@ -6,6 +6,7 @@
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Serialization/Serializer.h"
+#include "Platform/VirtualKeys.h"
 
 OneShotSoundPlayer g_InputOneShotPlayer = [](const std::string& fileName, c_Audio* audio, void*) {
   PlayOneShotAudio(fileName, audio, nullptr);
@@ -32,11 +33,11 @@ void c_Input::Update() {
   c_Logic* logic = entity ? entity->GetComponent<c_Logic>() : nullptr;
   const bool paused = g_Engine && g_Engine->isPaused;
   const bool playing = g_Engine && g_Engine->isPlaying;
-  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity : nullptr;
+  Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
 
   for (const uint32_t code : mKeyQueue) {
     switch (code) {
-      case 1:  // left mouse button
+      case vk::LButton:
         if (logic && !paused && entity == player) {
           if (logic->type == kPlayerType && logic->dialogueHack && logic->mOnGround && !logic->IsInShadow()) {
             logic->mStretchInput = !logic->mStretchInput;
@@ -44,37 +45,37 @@ void c_Input::Update() {
           if (logic->mShadowEnergy <= 0.0f) PlayNoEnergy(entity);
         }
         break;
-      case 2:  // right mouse button
+      case vk::RButton:
         if (logic && !paused && logic->mShadowEnergy <= 0.0f) PlayNoEnergy(entity);
         break;
-      case 32:  // Space
-        if (logic) logic->mActionKey = 32;
+      case vk::Space:
+        if (logic) logic->mActionKey = vk::Space;
         break;
-      case 55:  // '7'
+      case vk::Key7:
         if (playing && TakeDebugKey(code)) Serializer::ChangeScene("Level2Complete.txt.txt", true);
         break;
-      case 65:  // 'A'
+      case vk::A:
         if (logic) logic->mInputLeft = true;
         break;
-      case 68:  // 'D'
+      case vk::D:
         if (logic) logic->mInputRight = true;
         break;
-      case 69:  // 'E'
+      case vk::E:
         if (logic) {
           logic->mInteract = true;
-          logic->mActionKey = 69;
+          logic->mActionKey = vk::E;
         }
         break;
-      case 83:  // 'S'
+      case vk::S:
         if (logic) logic->mInputBack = true;
         break;
-      case 87:  // 'W'
+      case vk::W:
         if (logic) logic->mInputForward = true;
         break;
-      case 114:  // F3
+      case vk::F3:
         if (playing && TakeDebugKey(code)) Serializer::ChangeScene("Level3.txt.txt", true);
         break;
-      case 118:  // F7
+      case vk::F7:
         if (playing && g_s_Logic && TakeDebugKey(code)) g_s_Logic->mGodMode = !g_s_Logic->mGodMode;
         break;
       default:

@@ -12,20 +12,21 @@
 #include "Engine/Lua/LuaState.h"
 #include "Platform/Gamepad.h"
 #include "Platform/VirtualKeyState.h"
+#include "Platform/VirtualKeys.h"
 
 s_Input* g_s_Input = nullptr;
 
 namespace {
 // Binding index of each action 1000-1005 (Up reads binding 5, Down 4).
 constexpr int kActionBinding[] = {0, 1, 2, 3, 5, 4};
-constexpr uint32_t kDefaultBindings[] = {'W', 'A', 'S', 'D', 'Q', 'E'};
+constexpr uint32_t kDefaultBindings[] = {vk::W, vk::A, vk::S, vk::D, vk::Q, vk::E};
 
 // Debug keys and their bit in the per-frame taken mask.
 int DebugKeyBit(unsigned code) {
   switch (code) {
-    case 55: return 1;
-    case 114: return 2;
-    case 118: return 4;
+    case vk::Key7: return 1;
+    case vk::F3: return 2;
+    case vk::F7: return 4;
     default: return 0;
   }
 }

@@ -46,3 +46,27 @@ class LogicState : public property::base {
   // Owned, in creation order.
   std::vector<NodeTransition*> mNodeTransitions;
 };
+
+// The base of a concrete state class, in the manner of ComponentOf: the class
+// answers its own StaticPropertyTable(), and the three steps do nothing
+// unless it overrides them. A state class derives from StateOf<Itself> and
+// defines its table, its members and the overrides it needs:
+//
+//   class KeyState : public StateOf<KeyState> {
+//    public:
+//     using StateOf::StateOf;
+//     static const property::table& StaticPropertyTable();
+//     bool mCollected = false;
+//   };
+//
+// and gets a row in the kind table (LogicKinds.cpp).
+template <typename Derived, typename Base = LogicState>
+class StateOf : public Base {
+ public:
+  explicit StateOf(c_Logic* owner = nullptr) : Base(owner) {}
+
+  const property::table& GetPropertyTable() const override { return Derived::StaticPropertyTable(); }
+  void OnEnter() override {}
+  void Update(float dt) override { (void)dt; }
+  void OnExit() override {}
+};

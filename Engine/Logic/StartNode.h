@@ -1,12 +1,9 @@
 #pragma once
 #include "Engine/Logic/LogicStateNode.h"
 
-// The node every state's inner graph starts in. It does nothing.
-class StartNode : public LogicStateNode {
+// The node every state's inner graph starts in. It does nothing, and answers
+// the "LogicStateNode" table.
+class StartNode : public NodeOf<StartNode, NODE_TYPE::STARTNODE> {
  public:
-  explicit StartNode(c_Logic* owner = nullptr);
-
-  void OnEnter() override {}
-  void Update(float dt) override { (void)dt; }
-  void OnExit() override {}
+  using NodeOf::NodeOf;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/ComponentBase.h"
+#include "Engine/Core/ObjectRef.h"
 #include "Engine/Math/Vector.h"
 
 class Entity;
@@ -52,10 +53,9 @@ class c_Logic : public ComponentOf<c_Logic> {
   bool mSwimming = false;
   // Not owned; nothing in the program writes it.
   LogicState* mMoveState = nullptr;
-  // Not owned.
-  Entity* mAbsorbTarget = nullptr;
-  Entity* mDoorEntity = nullptr;
-  Entity* mLightSwitch = nullptr;
+  EntityRef mAbsorbTarget;
+  EntityRef mDoorEntity;
+  EntityRef mLightSwitch;
   // Camera position of a light switch's view.
   Vector3f mCamPanFinalPos{};
   // Camera position and orientation for a door pan.
@@ -86,8 +86,7 @@ class c_Logic : public ComponentOf<c_Logic> {
   std::string doorToUnlock = "Door";
   // Degrees.
   float mFinalRotationForLightSwitch = 270.0f;
-  // Not owned.
-  std::vector<c_Logic*> killedEnemies;
+  std::vector<ComponentRef<c_Logic>> killedEnemies;
   std::vector<LogicState*> door_switch_key_list;
 
   // --- Input requests -------------------------------------------------------

@@ -8,9 +8,3 @@ const property::table& c_ShadowStretching::StaticPropertyTable() {
       Member<&c_ShadowStretching::mIsShadow>("mIsShadow"));
   return table;
 }
-
-c_ShadowStretching::~c_ShadowStretching() {
-  mSurface = nullptr;
-  mEdge.clear();
-  mPrevEdge.clear();
-}

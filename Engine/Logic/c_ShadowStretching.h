@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Engine/Core/ComponentBase.h"
+#include "Engine/Core/ObjectRef.h"
 #include "Engine/Math/Vector.h"
 
 class Entity;
@@ -17,8 +18,7 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   c_ShadowStretching() = default;
   c_ShadowStretching(const c_ShadowStretching&) = default;
   c_ShadowStretching& operator=(const c_ShadowStretching&) = default;
-  // Drops the surface reference and frees the two lists.
-  ~c_ShadowStretching() override;
+  ~c_ShadowStretching() override = default;
 
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
@@ -38,8 +38,8 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   std::vector<Vector3f> mPrevEdge;
   // Entity id of the partner (the shadow form, or the player).
   int mShadowEntityId = 0;
-  // The box the form lies on; not owned.
-  Entity* mSurface = nullptr;
+  // The box the form lies on.
+  EntityRef mSurface;
   // Unit direction from the form into its face.
   Vector3f mSurfaceDir{0, -1, 0};
   // 0 top, 1 bottom, 2 +z, 3 -z, 4 +x, 5 -x.

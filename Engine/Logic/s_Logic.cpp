@@ -4,8 +4,8 @@
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/FactoryBase.h"
-#include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Serialization/LogicFileKinds.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Platform/FileSystem.h"

@@ -2,10 +2,11 @@
 #include <vector>
 
 #include "Engine/Core/ComponentManager.h"
+#include "Engine/Core/ObjectRef.h"
 #include "Engine/Core/SystemBase.h"
 #include "Engine/Logic/c_Logic.h"
-#include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/c_ShadowStretching.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 
 class Entity;
 class NavMesh;
@@ -37,7 +38,7 @@ class s_Logic : public SystemBase {
   int CreateNavMesh();
 
   // The entity named "Player", found every frame; null when there is none.
-  Entity* mPlayerEntity = nullptr;
+  EntityRef mPlayerEntity;
   ComponentManager<c_Logic> logicManager;
   ComponentManager<c_Pathfinding> pathfindingManager;
   ComponentManager<c_ShadowStretching> shadowStretchingManager;

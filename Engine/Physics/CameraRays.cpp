@@ -23,19 +23,9 @@ constexpr float kBackOff = 1000.0f;
 // The graphics components the last occlusion cast faded, by handle and
 // serial: each is looked up again at the next cast, and one that is gone
 // (destroyed, or its level unloaded) is skipped.
-struct FadedGraphics {
-  BaseHandle handle;
-  uint64_t serial = 0;
-};
-std::vector<FadedGraphics>& FadedList() {
-  static std::vector<FadedGraphics> list;
+std::vector<ComponentRef<c_Graphics>>& FadedList() {
+  static std::vector<ComponentRef<c_Graphics>> list;
   return list;
-}
-
-c_Graphics* Resolve(const FadedGraphics& faded) {
-  if (!g_s_Graphics) return nullptr;
-  c_Graphics* graphics = g_s_Graphics->graphicsManager.Get(faded.handle);
-  return graphics && graphics->mSerial.value == faded.serial ? graphics : nullptr;
 }
 
 // The collider's entity, only when one with exactly its owner id exists.
@@ -79,13 +69,13 @@ float DepthInside(const c_AABBCollider& box, Entity& entity, const Vector3f& ori
 }  // namespace
 
 float s_Physics::CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& direction, float maxDistance) {
-  // 1. What the last cast faded is opaque again.
-  for (const FadedGraphics& faded : FadedList()) {
-    if (c_Graphics* graphics = Resolve(faded)) graphics->transparency = 1.0f;
+  // What the last cast faded is opaque again.
+  for (const ComponentRef<c_Graphics>& faded : FadedList()) {
+    if (c_Graphics* graphics = faded.Get()) graphics->transparency = 1.0f;
   }
   FadedList().clear();
 
-  // 2.-3.
+  // Boxes along the ray: walls pull the camera in, see-through ones fade.
   const Vector3f d = physics::SafeNormalized(direction);
   float pull = 0.0f;
   for (c_AABBCollider* box : aabbColliderManager.mDenseList) {
@@ -108,7 +98,7 @@ float s_Physics::CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& 
         if (r.tEnter > pull) pull = r.tExit;
       } else {
         graphics->transparency = kFaded;
-        FadedList().push_back(FadedGraphics{graphics->id, graphics->mSerial.value});
+        FadedList().push_back(graphics);
       }
     } else if (graphics) {
       graphics->transparency = 1.0f;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Serialization/Serializer.h"
 
 namespace {

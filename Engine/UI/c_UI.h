@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Core/ComponentBase.h"
+#include "Engine/Core/ObjectRef.h"
 #include "Engine/Math/Vector.h"
 
 class Entity;
@@ -73,8 +74,8 @@ class c_UI : public ComponentOf<c_UI> {
   bool mHoverSoundPlayed = false;
   // Seconds accumulated toward the next cell.
   float mFrameTimer = 0.0f;
-  // The enemy an indicator follows; not owned.
-  Entity* mAttachedEntity = nullptr;
+  // The enemy an indicator follows.
+  EntityRef mAttachedEntity;
   // The element's font in the renderer's font list (set at scene start).
   uint32_t fontIndex = 0;
 };

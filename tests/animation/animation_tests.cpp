@@ -9,7 +9,7 @@
 
 #include "Engine/Graphics/Animation.h"
 #include "Engine/Graphics/c_Graphics.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "Engine/Graphics/c_Graphics.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "Engine/Core/ArchetypeRecord.h"
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/sound/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 namespace audiotest {
 

@@ -15,7 +15,7 @@
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/s_Transform.h"
 #include "Engine/UI/s_UI.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

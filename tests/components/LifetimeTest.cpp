@@ -10,7 +10,7 @@
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/Transform/s_Transform.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

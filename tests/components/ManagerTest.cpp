@@ -9,7 +9,7 @@
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
-#include "tests/components/EngineFixture.h"
+#include "tests/support/EngineFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/c_ShadowStretching.h"
 #include "Engine/Logic/s_Logic.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/Core/s_Windows.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {
@@ -66,9 +66,9 @@ TEST_F(ComponentTest, CopiesStartWithoutTransformOrGroup) {
   StartScene();
   c_Graphics* g = GraphicsOf(entity);
   ASSERT_NE(graphics().TransformOf(*g), nullptr);
-  EXPECT_TRUE(g->cachedTransform.mSet);
+  EXPECT_TRUE(g->cachedTransform.mTransform.IsSet());
   c_Graphics copy(*g);
-  EXPECT_FALSE(copy.cachedTransform.mSet);
+  EXPECT_FALSE(copy.cachedTransform.mTransform.IsSet());
   EXPECT_EQ(copy.mInstanceGroup.mOwner, nullptr);
   EXPECT_EQ(copy.model.directory, g->model.directory);
   // A transform replaced on the entity is found again, not the old one.

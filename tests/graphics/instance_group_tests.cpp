@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/Core/FactoryBase.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Engine/Graphics/Rotation.h"
 #include "Engine/Graphics/ShaderPrograms.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

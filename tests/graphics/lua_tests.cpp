@@ -5,7 +5,7 @@
 
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Lua/LuaState.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Engine/Graphics/ShaderPrograms.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tools/AssetTools/DdsEncoder.h"
 #include "tools/AssetTools/PrimitiveModels.h"
 
@@ -193,7 +193,7 @@ TEST_F(RenderTest, ComponentMaterialsAreLoadedAndDrawn) {
   // The same texture by an absolute path outside Assets/: never opened.
   const std::filesystem::path outside = binaryFolder / "scratch" / "ComponentMaterials" / "red_diff.dds";
   std::filesystem::create_directories(outside.parent_path());
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.color = Rgba8{220, 30, 30, 255};
   {
     std::ofstream out(red, std::ios::binary);

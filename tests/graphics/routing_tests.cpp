@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Graphics/ShaderPrograms.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

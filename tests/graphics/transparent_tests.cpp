@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace graphics_test {
 namespace {

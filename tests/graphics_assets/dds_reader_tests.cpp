@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/DdsReader.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(DdsFormat, InternalFormatByFourCCAndKind) {
       {kFourCCDXT5, 0, 0x8C4F, 16, 4}, {kFourCCDXT5, 1, 0x83F3, 16, 4}, {kFourCCDXT5, 2, 0x83F3, 16, 4},
   };
   for (const Case& c : cases) {
-    DdsSpec spec;
+    DdsImageDescription spec;
     spec.fourCC = c.fourCC;
     spec.width = spec.height = 8;
     DdsImage image;
@@ -53,7 +53,7 @@ TEST(DdsFormat, InternalFormatByFourCCAndKind) {
 }
 
 TEST(DdsLevels, SquareDxt5ChainOfNine) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.fourCC = kFourCCDXT5;
   spec.width = spec.height = 256;
   spec.mipMapCount = 9;
@@ -73,7 +73,7 @@ TEST(DdsLevels, SquareDxt5ChainOfNine) {
 }
 
 TEST(DdsLevels, NonSquareChainGoesOnWithZeroHeight) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.width = 256;
   spec.height = 64;
   spec.mipMapCount = 9;
@@ -92,7 +92,7 @@ TEST(DdsLevels, NonSquareChainGoesOnWithZeroHeight) {
 }
 
 TEST(DdsLevels, MipCountZeroAndOne) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.width = spec.height = 8;
   spec.mipMapCount = 0;
   DdsImage image;
@@ -110,7 +110,7 @@ TEST(DdsLevels, MipCountZeroAndOne) {
 }
 
 TEST(DdsErrors, RejectedFiles) {
-  DdsSpec good;
+  DdsImageDescription good;
   good.width = good.height = 8;
   good.mipMapCount = 2;
   const std::string valid = EncodeSolidDds(good);
@@ -148,7 +148,7 @@ TEST(DdsErrors, RejectedFiles) {
   }
   {
     // Linear size 8 for an 8 x 8 DXT1 level of 32 bytes, one level.
-    DdsSpec s = good;
+    DdsImageDescription s = good;
     s.mipMapCount = 1;
     s.linearSize = 8;
     cases.push_back({"short linear size", EncodeSolidDds(s), 0, DdsError::TruncatedData});
@@ -163,7 +163,7 @@ TEST(DdsErrors, RejectedFiles) {
 TEST(DdsErrors, LinearSizeProductIsNotCutTo32Bits) {
   // 0x40000001 x 4 is 4 in 32 bits, which would reject the file; in 64 bits
   // the request is capped by the file and every level that is there is used.
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.fourCC = kFourCCDXT5;
   spec.width = spec.height = 16;
   spec.mipMapCount = 5;
@@ -175,7 +175,7 @@ TEST(DdsErrors, LinearSizeProductIsNotCutTo32Bits) {
 }
 
 TEST(DdsErrors, EveryTruncationYieldsExactlyTheLevelsThatFit) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.width = spec.height = 8;
   spec.mipMapCount = 4;  // levels of 32, 8, 8, 8 bytes
   spec.linearSize = 32;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/ModelFile.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/PrimitiveModels.h"
 
 namespace {

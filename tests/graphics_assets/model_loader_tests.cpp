@@ -7,7 +7,7 @@
 
 #include "Engine/Graphics/ModelLoader.h"
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 #include "tools/AssetTools/PrimitiveModels.h"
 
@@ -65,7 +65,7 @@ TEST_F(ModelLoaderTest, OnePointerAndOneReadPerName) {
 }
 
 TEST_F(ModelLoaderTest, MaterialsAreFilledThroughTheTextureCache) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   WriteFile(folder / "Assets/Textures/Default_diff.dds", EncodeSolidDds(spec));
   WriteFile(folder / "Assets/Textures/Default_norm.dds", EncodeSolidDds(spec));
   WriteModel("cube.fbxmvn", BuildCubeModel(),

@@ -8,7 +8,7 @@
 #include "Engine/Graphics/ShaderManager.h"
 #include "Engine/Graphics/ShaderPrograms.h"
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {
@@ -324,7 +324,7 @@ TEST_F(ShaderTest, LitProgramsShadeByTheWayTheLightTravels) {
 TEST_F(ShaderTest, GuiProgramDrawsScreenQuadsAndBillboards) {
   ShaderManager::CreateShaders(shaders);
   const std::filesystem::path folder = FreshTestFolder();
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.color = {255, 0, 0, 255};
   WriteFile(folder / "red.dds", EncodeSolidDds(spec));
   TextureCache cache;

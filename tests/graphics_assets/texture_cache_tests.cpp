@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Graphics/TextureCache.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/DdsEncoder.h"
 
 namespace {
@@ -17,7 +17,7 @@ class TextureCacheTest : public GlTest {
     folder = FreshTestFolder();
   }
 
-  std::string Write(const std::string& name, const DdsSpec& spec) {
+  std::string Write(const std::string& name, const DdsImageDescription& spec) {
     const std::string path = (folder / name).string();
     WriteFile(path, EncodeSolidDds(spec));
     return path;
@@ -50,7 +50,7 @@ TEST_F(TextureCacheTest, UploadsEachFormatPerKindAndDecodesTheBlocks) {
   TextureCache cache;
   int n = 0;
   for (const Case& c : cases) {
-    DdsSpec spec;
+    DdsImageDescription spec;
     spec.fourCC = c.fourCC;
     spec.width = 8;
     spec.height = 4;
@@ -96,7 +96,7 @@ TEST_F(TextureCacheTest, FailedKindZeroLoadIsNotRetriedOtherKindsAre) {
   EXPECT_EQ(cache.lastError, "Invalid file path given: " + path);
   EXPECT_NE(Log().find("Invalid file path given: " + path + "\n"), std::string::npos);
 
-  DdsSpec spec;
+  DdsImageDescription spec;
   Write("later.dds", spec);
   EXPECT_EQ(cache.Get(path, 0).id, 0u);  // the empty record stands for kind 0
   const Texture& normal = cache.Get(path, 1);
@@ -105,7 +105,7 @@ TEST_F(TextureCacheTest, FailedKindZeroLoadIsNotRetriedOtherKindsAre) {
 }
 
 TEST_F(TextureCacheTest, AnotherKindReplacesTheEntryAndReleaseDeletesBoth) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   const std::string path = Write("both.dds", spec);
   GLuint first = 0;
   GLuint second = 0;
@@ -126,7 +126,7 @@ TEST_F(TextureCacheTest, AnotherKindReplacesTheEntryAndReleaseDeletesBoth) {
 
 TEST_F(TextureCacheTest, RejectedFilesAreLoggedAndNotCached) {
   TextureCache cache;
-  DdsSpec spec;
+  DdsImageDescription spec;
   std::string unknown = EncodeSolidDds(spec);
   const uint32_t ati1 = 0x31495441;
   std::memcpy(&unknown[4 + 80], &ati1, 4);
@@ -159,7 +159,7 @@ TEST_F(TextureCacheTest, RejectedFilesAreLoggedAndNotCached) {
 }
 
 TEST_F(TextureCacheTest, MipCountZeroIsAnEmptyTextureAndLogged) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.mipMapCount = 0;
   const std::string path = Write("empty.dds", spec);
   TextureCache cache;
@@ -172,7 +172,7 @@ TEST_F(TextureCacheTest, MipCountZeroIsAnEmptyTextureAndLogged) {
 }
 
 TEST_F(TextureCacheTest, ShortDataUploadsTheLevelsThatFit) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   spec.width = spec.height = 8;
   spec.mipMapCount = 4;
   spec.levelsWritten = 2;  // 8 x 8 and 4 x 4 only
@@ -186,7 +186,7 @@ TEST_F(TextureCacheTest, ShortDataUploadsTheLevelsThatFit) {
 }
 
 TEST_F(TextureCacheTest, MaterialTexturesComeFromTheCache) {
-  DdsSpec spec;
+  DdsImageDescription spec;
   const std::string d = Write("d.dds", spec);
   const std::string s = Write("s.dds", spec);
   TextureCache cache;

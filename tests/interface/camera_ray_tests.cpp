@@ -15,7 +15,7 @@
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/Transform/s_Transform.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Engine/UI/c_UI.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace interface_test {
 

@@ -3,7 +3,7 @@
 
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

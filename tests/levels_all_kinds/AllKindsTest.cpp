@@ -16,12 +16,12 @@
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/c_SkyBox.h"
 #include "Engine/Input/c_Input.h"
-#include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/c_Logic.h"
-#include "Engine/Logic/c_Pathfinding.h"
 #include "Engine/Logic/c_ShadowStretching.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
+#include "Engine/Navigation/c_Pathfinding.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_OOBBCollider.h"
@@ -29,8 +29,8 @@
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/property/Rows.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/PropertyRows.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

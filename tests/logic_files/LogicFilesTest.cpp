@@ -7,13 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/Logic/NavMesh.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/s_Logic.h"
-#include "tests/property/Rows.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "Engine/Navigation/NavMesh.h"
+#include "tests/support/PropertyRows.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
+
+constexpr int kNavMeshFile = static_cast<int>(SerializeFileType::NavMesh);
+constexpr int kStateMachineFile = static_cast<int>(SerializeFileType::StateMachine);
 
 using sertest::kTypes;
 using sertest::ReadFile;
@@ -110,7 +113,7 @@ TEST_F(LogicFiles, TemplatesFillTheirListsByAppendAndByIndex) {
   EXPECT_TRUE(machine.mTransitions.empty());
 
   // Written back: the four template lists, and never the live states.
-  ASSERT_EQ(Serializer::SerializeTypedFile("Copy", false, 4, 0, ""), nullptr);
+  ASSERT_EQ(Serializer::SerializeTypedFile("Copy", false, kStateMachineFile, 0, ""), nullptr);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"StateMachine/id", "1"},
       {"StateMachine/List of states[]", "3"},
@@ -136,7 +139,7 @@ TEST_F(LogicFiles, TemplatesFillTheirListsByAppendAndByIndex) {
   EXPECT_EQ(RowTexts(ReadRows(kTemplates + "Copy")), expected);
 
   // And read back as a template of its own, with the same lists.
-  ASSERT_EQ(Serializer::SerializeTypedFile("Copy", true, 4, 0, ""), nullptr);
+  ASSERT_EQ(Serializer::SerializeTypedFile("Copy", true, kStateMachineFile, 0, ""), nullptr);
   ASSERT_EQ(logic().mStateMachines.size(), 2u);
   const StateMachine& copy = *logic().mStateMachines[1];
   EXPECT_EQ(copy.mStateTypes, machine.mStateTypes);
@@ -204,15 +207,15 @@ TEST_F(LogicFiles, WritingAPositionTheListDoesNotHoldIsRefused) {
   logic().LoadStateMachineTemplates();
   WriteFile(kTemplates + "Kept", "old");
   for (int index : {-1, 1, 5}) {
-    EXPECT_NE(Serializer::SerializeTypedFile("Kept", false, 4, index, ""), nullptr) << index;
-    EXPECT_NE(Serializer::SerializeTypedFile("New", false, 4, index, ""), nullptr) << index;
+    EXPECT_NE(Serializer::SerializeTypedFile("Kept", false, kStateMachineFile, index, ""), nullptr) << index;
+    EXPECT_NE(Serializer::SerializeTypedFile("New", false, kStateMachineFile, index, ""), nullptr) << index;
   }
   EXPECT_EQ(ReadFile(kTemplates + "Kept"), "old");
   EXPECT_FALSE(std::filesystem::exists(kTemplates + "New"));
   // An entry emptied by its machine's end is refused as well.
   delete logic().mStateMachines[0];
   ASSERT_EQ(logic().mStateMachines[0], nullptr);
-  EXPECT_NE(Serializer::SerializeTypedFile("New", false, 4, 0, ""), nullptr);
+  EXPECT_NE(Serializer::SerializeTypedFile("New", false, kStateMachineFile, 0, ""), nullptr);
   EXPECT_FALSE(std::filesystem::exists(kTemplates + "New"));
   EXPECT_NE(Log().find("No state machine at that position"), std::string::npos) << Log();
 }
@@ -263,7 +266,7 @@ TEST_F(LogicFiles, AMeshIsWrittenWithItsIdOffsetAndPoints) {
   NavMesh& mesh = *logic().mNavMeshes[1];
   mesh.offset = Vector3f{0.25f, 0, 0.25f};
   mesh.InputPoints = {Vector3f{-5, 0, 5}, Vector3f{-5, 0, -5}, Vector3f{5, 0, 5}};
-  ASSERT_EQ(Serializer::SerializeTypedFile("NavMesh 1", false, 3, 1, ""), nullptr);
+  ASSERT_EQ(Serializer::SerializeTypedFile("NavMesh 1", false, kNavMeshFile, 1, ""), nullptr);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"NavMesh/ID", "1"},
       {"NavMesh/offset", "(0.25 0 0.25)"},
@@ -279,7 +282,7 @@ TEST_F(LogicFiles, WritingAMeshOutsideTheListIsRefused) {
   logic().CreateNavMesh();
   WriteFile("Assets/Serialization/NavMesh/NavMesh 1", "old");
   for (int index : {1, -1, 100}) {
-    EXPECT_NE(Serializer::SerializeTypedFile("NavMesh 1", false, 3, index, ""), nullptr) << index;
+    EXPECT_NE(Serializer::SerializeTypedFile("NavMesh 1", false, kNavMeshFile, index, ""), nullptr) << index;
   }
   EXPECT_EQ(ReadFile("Assets/Serialization/NavMesh/NavMesh 1"), "old");
   EXPECT_NE(Log().find("No navigation mesh at that position"), std::string::npos) << Log();
@@ -292,7 +295,7 @@ TEST_F(LogicFiles, ReadingAMeshFillsTheMeshItMade) {
   WriteFile("Assets/Serialization/NavMesh/NavMesh 9",
             Template({"\"NavMesh/ID\" ;INT 9", "\"NavMesh/offset\" ;VECTOR3 1 0 1", "\"NavMesh/InputPoints[]\" ;INT 2",
                       "\"NavMesh/InputPoints[0]\" ;VECTOR3 1 2 3", "\"NavMesh/InputPoints[1]\" ;VECTOR3 4 5 6"}));
-  ASSERT_EQ(Serializer::SerializeTypedFile("NavMesh 9", true, 3, 0, ""), nullptr);
+  ASSERT_EQ(Serializer::SerializeTypedFile("NavMesh 9", true, kNavMeshFile, 0, ""), nullptr);
   ASSERT_EQ(logic().mNavMeshes.size(), 2u);
   const NavMesh& first = *logic().mNavMeshes[0];
   EXPECT_EQ(first.ID, 0);
@@ -306,7 +309,7 @@ TEST_F(LogicFiles, ReadingAMeshFillsTheMeshItMade) {
   // A file that stops half-way makes no mesh.
   WriteFile("Assets/Serialization/NavMesh/NavMesh 10",
             std::string(kTypes) + "\n[ Properties : 2 ]\n{ Name:s Value:? }\n  \"NavMesh/ID\" ;INT 10\n");
-  EXPECT_NE(Serializer::SerializeTypedFile("NavMesh 10", true, 3, 0, ""), nullptr);
+  EXPECT_NE(Serializer::SerializeTypedFile("NavMesh 10", true, kNavMeshFile, 0, ""), nullptr);
   EXPECT_EQ(logic().mNavMeshes.size(), 2u);
 }
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/FileSystem.h"
-#include "tests/graphics_assets/test_support.h"
 #include "tests/model_converter/converter_support.h"
+#include "tests/support/AssetFiles.h"
 
 namespace {
 

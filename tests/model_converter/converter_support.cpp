@@ -1,7 +1,7 @@
 #include "tests/model_converter/converter_support.h"
 
 #include "Platform/FileSystem.h"
-#include "tests/graphics_assets/test_support.h"
+#include "tests/support/AssetFiles.h"
 
 namespace scene {
 

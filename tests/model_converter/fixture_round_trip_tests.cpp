@@ -8,8 +8,8 @@
 #include "Engine/Graphics/ModelConverter.h"
 #include "Engine/Graphics/ModelFile.h"
 #include "Engine/Graphics/ModelLoader.h"
-#include "tests/graphics_assets/test_support.h"
 #include "tests/model_converter/converter_support.h"
+#include "tests/support/AssetFiles.h"
 #include "tools/AssetTools/ModelFixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Engine/Graphics/DebugShapeQueue.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace {
 using namespace physics_test;

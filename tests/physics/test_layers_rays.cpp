@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Engine/Physics/RayTests.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace {
 using namespace physics_test;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Serialization/Serializer.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace {
 using namespace physics_test;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace {
 using namespace physics_test;

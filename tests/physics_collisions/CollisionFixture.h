@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace collision_test {
 using namespace physics_test;

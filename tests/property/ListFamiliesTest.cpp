@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/property/Rows.h"
 #include "tests/property/TestTables.h"
+#include "tests/support/PropertyRows.h"
 
 namespace {
 

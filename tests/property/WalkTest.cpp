@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/Core/Assert.h"
-#include "tests/property/Rows.h"
 #include "tests/property/TestTables.h"
+#include "tests/support/PropertyRows.h"
 
 namespace {
 

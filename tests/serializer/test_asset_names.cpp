@@ -10,7 +10,7 @@
 #include "Engine/Graphics/ModelLoader.h"
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/UI/c_UI.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

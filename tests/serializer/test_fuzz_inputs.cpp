@@ -10,7 +10,7 @@
 
 #include "fuzz/AssetReaderFuzzDriver.h"
 #include "fuzz/SerializerFuzzDriver.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "Engine/Graphics/c_SkyBox.h"
 #include "Engine/Textfile/AtomicFile.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/property/Rows.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/PropertyRows.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

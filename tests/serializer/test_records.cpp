@@ -8,7 +8,7 @@
 
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Textfile/xcore_textfile2.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

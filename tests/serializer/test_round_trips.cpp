@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

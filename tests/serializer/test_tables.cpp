@@ -15,7 +15,7 @@
 #include "Engine/Graphics/c_SkyBox.h"
 #include "Engine/Input/c_Input.h"
 #include "Engine/Transform/c_Transform.h"
-#include "tests/property/Rows.h"
+#include "tests/support/PropertyRows.h"
 
 namespace {
 

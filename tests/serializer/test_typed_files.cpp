@@ -7,7 +7,7 @@
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Textfile/AtomicFile.h"
-#include "tests/serializer/SerializerFixture.h"
+#include "tests/support/SerializerFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Engine/Graphics/Rotation.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

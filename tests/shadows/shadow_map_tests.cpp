@@ -13,7 +13,7 @@
 #include "Engine/Graphics/ShaderPrograms.h"
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Graphics/c_Light.h"
-#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

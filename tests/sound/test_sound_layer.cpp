@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Platform/Sound/SoundLibrary.h"
-#include "tests/sound/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 using namespace wavfixture;
 

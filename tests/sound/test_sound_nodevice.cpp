@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "Platform/Sound/SoundLibrary.h"
-#include "tests/sound/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 using namespace wavfixture;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Sound/WavReader.h"
-#include "tests/sound/WavFixture.h"
+#include "tests/support/WavFixture.h"
 
 using namespace wavfixture;
 

@@ -266,9 +266,9 @@ TEST(Defaults, MembersNoTableReaches) {
   EXPECT_TRUE(logic.mAlertVoiceReady);
   EXPECT_FALSE(logic.mSwimming);
   EXPECT_EQ(logic.mMoveState, nullptr);
-  EXPECT_EQ(logic.mAbsorbTarget, nullptr);
-  EXPECT_EQ(logic.mDoorEntity, nullptr);
-  EXPECT_EQ(logic.mLightSwitch, nullptr);
+  EXPECT_FALSE(logic.mAbsorbTarget.IsSet());
+  EXPECT_FALSE(logic.mDoorEntity.IsSet());
+  EXPECT_FALSE(logic.mLightSwitch.IsSet());
   EXPECT_EQ(logic.mStateMachine, nullptr);
   EXPECT_EQ(logic.mMaxShadowEnergy, 100.0f);
   EXPECT_FALSE(logic.mChased);
@@ -285,7 +285,7 @@ TEST(Defaults, MembersNoTableReaches) {
   EXPECT_TRUE(shadow.mEdge.empty());
   EXPECT_TRUE(shadow.mPrevEdge.empty());
   EXPECT_EQ(shadow.mShadowEntityId, 0);
-  EXPECT_EQ(shadow.mSurface, nullptr);
+  EXPECT_FALSE(shadow.mSurface.IsSet());
   EXPECT_EQ(shadow.mSurfaceDir, V(0, -1, 0));
   EXPECT_EQ(shadow.mFace, 0);
 
@@ -309,7 +309,7 @@ TEST(Defaults, MembersNoTableReaches) {
   EXPECT_FALSE(ui.mPressed);
   EXPECT_FALSE(ui.mHoverSoundPlayed);
   EXPECT_EQ(ui.mFrameTimer, 0.0f);
-  EXPECT_EQ(ui.mAttachedEntity, nullptr);
+  EXPECT_FALSE(ui.mAttachedEntity.IsSet());
   EXPECT_EQ(ui.fontIndex, 0u);
 
   c_Audio audio;

@@ -44,7 +44,7 @@ std::string SolidBlock(uint32_t fourCC, const Rgba8& color) {
   return block;
 }
 
-std::string EncodeSolidDds(const DdsSpec& spec) {
+std::string EncodeSolidDds(const DdsImageDescription& spec) {
   DdsFormat format;
   ChooseDdsFormat(spec.fourCC, 1, format);
   const uint32_t blockSize = format.blockSize ? format.blockSize : 8;

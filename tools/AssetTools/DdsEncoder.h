@@ -15,7 +15,7 @@ struct Rgba8 {
 // A DDS file of one solid colour: every block of every level has both colour
 // endpoints equal to the colour (and, for DXT3 and DXT5, every alpha equal to
 // its alpha), so it decodes to the colour's 5:6:5 value exactly.
-struct DdsSpec {
+struct DdsImageDescription {
   uint32_t fourCC = kFourCCDXT1;
   uint32_t width = 4;
   uint32_t height = 4;
@@ -35,7 +35,7 @@ Rgba8 FromRgb565(uint16_t c, uint8_t alpha);
 std::string SolidBlock(uint32_t fourCC, const Rgba8& color);
 
 // The whole file: magic, a standard 124-byte header and the level data.
-std::string EncodeSolidDds(const DdsSpec& spec);
+std::string EncodeSolidDds(const DdsImageDescription& spec);
 
 // Parses "DXT1", "DXT3" or "DXT5"; false otherwise.
 bool FourCCFromName(const std::string& name, uint32_t& fourCC);

@@ -1,7 +1,0 @@
-#include "Engine/Logic/CheckpointState.h"
-
-const property::table& CheckpointState::StaticPropertyTable() {
-  static constexpr auto table = property::MakeTable<CheckpointState>("CheckpointState",
-      property::Member<&CheckpointState::mActivated>("mActivated").Help("CheckpointState"));
-  return table;
-}

@@ -1,0 +1,82 @@
+#include "Engine/Logic/LogicKinds.h"
+
+#include <cstddef>
+#include <type_traits>
+
+#include "Engine/BasicStates/BGMState.h"
+#include "Engine/BasicStates/SwitchState.h"
+#include "Engine/EnemyStates/CoweringState.h"
+#include "Engine/EnemyStates/LingeringNode.h"
+#include "Engine/EnemyStates/PathfindingNode.h"
+#include "Engine/EnemyStates/PatrolNode.h"
+#include "Engine/EnemyStates/PatrolState.h"
+#include "Engine/EnemyStates/UnalertedState.h"
+#include "Engine/Logic/StartNode.h"
+#include "Engine/ObjectiveStates/CheckpointState.h"
+#include "Engine/ObjectiveStates/DoorSwitchState.h"
+#include "Engine/ObjectiveStates/KeyState.h"
+#include "Engine/ObjectiveStates/ShadowSourceState.h"
+#include "Engine/PlayerStates/AbsorbingState.h"
+
+namespace {
+
+// A new T as the base the table's rows hold.
+template <typename T>
+std::conditional_t<std::is_base_of_v<LogicStateNode, T>, LogicStateNode, LogicState>* Make(c_Logic* owner) {
+  return new T(owner);
+}
+
+constexpr StateKind kStateKinds[] = {
+    {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
+    {STATE_TYPE::SWITCH, &Make<SwitchState>},
+    {STATE_TYPE::UNALERTED, &Make<UnalertedState>},
+    {STATE_TYPE::PATROL, &Make<PatrolState>},
+    {STATE_TYPE::COWER, &Make<CoweringState>},
+    {STATE_TYPE::BGM, &Make<BGMState>},
+    {STATE_TYPE::DOORSWITCH, &Make<DoorSwitchState>},
+    {STATE_TYPE::KEY, &Make<KeyState>},
+    {STATE_TYPE::CHECKPOINT, &Make<CheckpointState>},
+    {STATE_TYPE::SHADOWSOURCE, &Make<ShadowSourceState>},
+};
+
+constexpr NodeKind kNodeKinds[] = {
+    {NODE_TYPE::STARTNODE, &Make<StartNode>},
+    {NODE_TYPE::PATROLNODE, &Make<PatrolNode>},
+    {NODE_TYPE::LINGERINGNODE, &Make<LingeringNode>},
+    {NODE_TYPE::PATHFINDINGNODE, &Make<PathfindingNode>},
+};
+
+// In value order, each type once; the types without a class have no row.
+template <typename Row, std::size_t N>
+constexpr bool StrictlyAscending(const Row (&rows)[N]) {
+  for (std::size_t i = 1; i < N; ++i) {
+    if (static_cast<int32_t>(rows[i - 1].type) >= static_cast<int32_t>(rows[i].type)) return false;
+  }
+  return true;
+}
+template <typename Row, std::size_t N, typename Type>
+constexpr bool Lacks(const Row (&rows)[N], Type type) {
+  for (const Row& row : rows) {
+    if (row.type == type) return false;
+  }
+  return true;
+}
+static_assert(StrictlyAscending(kStateKinds) && StrictlyAscending(kNodeKinds));
+static_assert(Lacks(kStateKinds, STATE_TYPE::NONE) && Lacks(kStateKinds, STATE_TYPE::GENERIC) &&
+              Lacks(kNodeKinds, NODE_TYPE::NONODE));
+
+template <typename Result, typename Row>
+Result* MakeOfType(std::span<const Row> rows, int32_t type, c_Logic* owner) {
+  for (const Row& row : rows) {
+    if (static_cast<int32_t>(row.type) == type) return row.make(owner);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const StateKind> StateKinds() { return kStateKinds; }
+std::span<const NodeKind> NodeKinds() { return kNodeKinds; }
+
+LogicState* NewState(int32_t type, c_Logic* owner) { return MakeOfType<LogicState>(StateKinds(), type, owner); }
+LogicStateNode* NewNode(int32_t type, c_Logic* owner) { return MakeOfType<LogicStateNode>(NodeKinds(), type, owner); }

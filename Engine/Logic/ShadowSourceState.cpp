@@ -1,7 +1,0 @@
-#include "Engine/Logic/ShadowSourceState.h"
-
-const property::table& ShadowSourceState::StaticPropertyTable() {
-  static constexpr auto table = property::MakeTable<ShadowSourceState>("ShadowSourceState",
-      property::Member<&ShadowSourceState::mEnergyRecharge>("mEnergyRecharge").Help("ShadowSourceState"));
-  return table;
-}
