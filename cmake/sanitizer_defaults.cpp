@@ -6,6 +6,9 @@ const char* __asan_default_options() {
   return "detect_leaks=1:strict_string_checks=1";
 }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+// The suppressed leaks are the libraries' own: their tally is not printed,
+// so a sanitizer build writes to standard error what the program writes.
+const char* __lsan_default_options() { return "print_suppressions=0"; }
 // Leaks inside the system's graphics, windowing and desktop-bus libraries.
 const char* __lsan_default_suppressions() {
   return "leak:libGLX_mesa.so\n"
