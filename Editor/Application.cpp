@@ -40,11 +40,11 @@ bool StartingConditionsMet() {
 }
 
 int RunApplication(const ApplicationOptions& options) {
-  // 1. The job scheduler's context and its workers (given no work).
+  // The job scheduler's context and its workers (given no work).
   JobScheduler scheduler("Game Editor");
   scheduler.Start();
 
-  // 2. The engine on this stack.
+  // The engine on this stack.
   Engine engine;
   g_Engine = &engine;
 
@@ -52,10 +52,10 @@ int RunApplication(const ApplicationOptions& options) {
   // wrote) go before anything is read.
   Serializer::RemoveSaveTemporaries();
 
-  // 3. The configuration; a missing file leaves the defaults.
-  Serializer::SerializeFile("Config.txt", true, 5, 0, "");
+  // The configuration; a missing file leaves the defaults.
+  Serializer::SerializeFile("Config.txt", true, static_cast<int>(SerializeFileType::Engine), 0, "");
 
-  // 4. The window and its OpenGL context.
+  // The window and its OpenGL context.
   s_Windows windows(options.window);
   g_s_Windows = &windows;
   if (!windows.ContextReady()) {
@@ -67,7 +67,7 @@ int RunApplication(const ApplicationOptions& options) {
     return 1;
   }
 
-  // 5.-8. The systems, the running flag, the back-pointers.
+  // The systems, the running flag, the back-pointers.
   engine.systemManager.CreateSystems(&windows, engine.factory);
   engine.running = true;
   for (auto& [id, system] : engine.systemManager.mSystems) {
@@ -75,17 +75,17 @@ int RunApplication(const ApplicationOptions& options) {
     system->mManager = &engine.systemManager;
   }
 
-  // 9.-11. Init (templates, systems, first level), then the scene steps.
+  // Init (templates, systems, first level), then the scene steps.
   engine.systemManager.Init();
   engine.factory.mManager = &engine.systemManager;
   engine.systemManager.PostSceneLoad();
   engine.systemManager.OnSceneStart();
 
-  // 12. The editor, in every mode.
+  // The editor, in every mode.
   Editor* editor = Editor::GetInstance();
   editor->Init();
 
-  // 13. Full screen last.
+  // Full screen last.
   SetFullScreen(engine.mIsFullScreen);
 
   FrameHooks hooks;

@@ -82,25 +82,25 @@ void s_Input::OnSceneStart() {
 }
 
 void s_Input::Update() {
-  // 1. Without the keyboard focus the frame is skipped entirely.
+  // Without the keyboard focus the frame is skipped entirely.
   if (!WindowHasFocus()) return;
 
-  // 2. The cursor, window-relative.
+  // The cursor, window-relative.
   mCursorBefore = mCursorNow;
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetMouseState(&mCursorNow.x, &mCursorNow.y);
 
-  // 3. The keyboard.
+  // The keyboard.
   std::swap(mCurrent, mPrevious);
   std::memcpy(mCurrent, g_VirtualKeyState.Data(), VirtualKeyState::kSize);
 
-  // 4. The gamepads.
+  // The gamepads.
   GamepadBackend& pads = Gamepads();
   for (Controller* controller : mControllers) {
     controller->mState = GamepadState();
     if (pads.GetState(controller->mIndex, controller->mState)) controller->Update(*this);
   }
 
-  // 5. The input components.
+  // The input components.
   mDebugKeysTaken = 0;
   for (size_t i = 0; i < inputManager.mDenseList.size(); ++i) inputManager.mDenseList[i]->Update();
 }

@@ -171,8 +171,8 @@ LuaCallResult s_Lua::CallFunction(c_Lua& component, const std::string& name) {
   const std::string path = component.mLuaFilePath;
   LuaCallResult result = mLua->CallFunction(*environment, name);
   if (!result.ok && !result.error.empty()) {
-    // The function name runs into the letters "tr": the line has always read
-    // so.
+    // The function name runs into the letters "tr": this text is part of
+    // the program's output, which callers and tools match as it stands.
     std::printf("Lua Error : %s\n in function %str, filepath %s", result.error.c_str(), name.c_str(),
                 path.c_str());
     if (g_Engine) {

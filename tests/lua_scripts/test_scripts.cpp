@@ -92,7 +92,7 @@ TEST_F(LuaScripts, ARaisingUpdateIsLoggedAndCalledEveryFrame) {
   EXPECT_EQ(records.size(), 3u);
   EXPECT_FALSE(c->mError);
   EXPECT_EQ(Count("Lua Error : "), 3u);
-  // The line as it has always read, the function name running into "tr".
+  // The line as the program writes it, the function name running into "tr".
   EXPECT_THAT(Log(), HasSubstr("Lua Error : Assets/Lua/bad.lua:1: bad step\nstack traceback:"));
   EXPECT_THAT(Log(), HasSubstr("\n in function Updatetr, filepath Assets/Lua/bad.lua"));
 }

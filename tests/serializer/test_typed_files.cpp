@@ -21,7 +21,7 @@ class TypedFiles : public sertest::SerializerTest {};
 
 TEST_F(TypedFiles, ConfigSetsItsRowsAndLeavesTheRest) {
   WriteFile("Assets/Serialization/Engine/Config.txt", sertest::Fixture("Config.txt"));
-  Serializer::SerializeFile("Config.txt", true, 5, 0, "");
+  Serializer::SerializeFile("Config.txt", true, static_cast<int>(SerializeFileType::Engine), 0, "");
   EXPECT_EQ(engine.mCurrentScene, "splashscreen.txt");
   EXPECT_TRUE(engine.mIsApplication);
   EXPECT_FALSE(engine.mDisableThirdPersonCam);
@@ -73,7 +73,7 @@ TEST_F(TypedFiles, ASpriteSheetIsFiledUnderTheTextureNameItHolds) {
   ASSERT_NE(g_s_Graphics, nullptr);
   WriteFile("Assets/Serialization/SPRITESHEET/iconsss", sertest::Fixture("iconsss"));
   g_s_Graphics->spriteSheets["Assets/Textures/a.dds"].cellBuffers = {1, 2, 3};
-  Serializer::SerializeFile("iconsss", true, 6, 0, "");
+  Serializer::SerializeFile("iconsss", true, static_cast<int>(SerializeFileType::SpriteSheet), 0, "");
   ASSERT_EQ(g_s_Graphics->spriteSheets.count("iconsss"), 0u);
   const SpriteSheet& sheet = g_s_Graphics->spriteSheets.at("Assets/Textures/a.dds");
   EXPECT_TRUE(sheet.isSet);
