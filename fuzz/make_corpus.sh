@@ -28,8 +28,8 @@ cp "$scratch/sounds/NoEnergy.wav" "$c/wav/mono.wav"
 # the file.
 seed() { { printf "\\x$(printf %02x "$1")"; cat; } > "$c/serializer/$2"; }
 seed 0 level-default < Assets/Serialization/DefaultLevel.txt
-seed 0 level-fixture < tests/serializer/fixtures/level.txt
-seed 1 archetype-detached < tests/serializer/fixtures/level.txt
+seed 0 level-fixture < tests/serialization/fixtures/level.txt
+seed 1 archetype-detached < tests/serialization/fixtures/level.txt
 types='
 // New Types
 < INT:d BOOL:c FLOAT:f UNSIGNED:g DOUBLE:F CHAR:c STRING:s OOBB:ff VECTOR2:ff VECTOR3:fff MODEL:s >

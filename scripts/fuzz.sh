@@ -7,7 +7,7 @@
 # evenly by the targets. New inputs go to build-fuzz/corpus-*; a failing
 # input is saved as build-fuzz/crash-* and fails the run: add it to the
 # malformed-input table of its reader's tests (tests/textfile/
-# test_malformed.cpp for the stream, tests/serializer/test_fuzz_inputs.cpp
+# test_malformed.cpp for the stream, tests/serialization/test_fuzz_inputs.cpp
 # for the others).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -78,7 +78,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 inline std::string Fixture(const std::string& name) {
-  return ReadFile(std::string(VELITH_SOURCE_DIR) + "/tests/serializer/fixtures/" + name);
+  return ReadFile(std::string(VELITH_SOURCE_DIR) + "/tests/serialization/fixtures/" + name);
 }
 
 inline std::string WithCrLf(const std::string& text) {
@@ -120,7 +120,7 @@ class SerializerTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    mFolder = std::string(VELITH_BINARY_DIR) + "/tests/serializer/tmp_" + name;
+    mFolder = std::string(VELITH_BINARY_DIR) + "/tests/serialization/tmp_" + name;
     std::filesystem::remove_all(mFolder);
     for (const char* folder : {"Engine", "SPRITESHEET", "NavMesh", "StateMachine"}) {
       std::filesystem::create_directories(mFolder + "/Assets/Serialization/" + folder);

@@ -1,0 +1,114 @@
+// The kind table: which class each STATE_TYPE and NODE_TYPE value makes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <typeindex>
+#include <typeinfo>
+
+#include "Engine/Logic/LogicKinds.h"
+#include "tests/serialization_tables/TestClasses.h"
+
+namespace tables_test {
+namespace {
+
+// Every value with the class the machine builder is to make for it; null
+// where no object is made (NONE, GENERIC, NONODE) or the class has not
+// landed.
+struct Expected {
+  int32_t type;
+  const std::type_info* cls;
+};
+
+constexpr Expected kStates[] = {
+    {0, nullptr},   // NONE
+    {1, nullptr},   // START: StartState
+    {2, nullptr},   // END: EndState
+    {3, nullptr},   // GENERIC
+    {4, nullptr},   // MOVEMENT: MovementState
+    {5, &typeid(AbsorbingState)},
+    {6, nullptr},   // STRETCHING
+    {7, nullptr},   // SWIMMING
+    {8, nullptr},   // LIGHTSWITCHING: LightWorksState
+    {9, &typeid(SwitchState)},
+    {10, nullptr},  // ALERTED
+    {11, &typeid(UnalertedState)},
+    {12, &typeid(PatrolState)},
+    {13, &typeid(CoweringState)},
+    {14, nullptr},  // LOST_SIGHT
+    {15, nullptr},  // POINTING
+    {16, nullptr},  // KILL
+    {17, &typeid(BGMState)},
+    {18, nullptr},  // ENEMYIDLE
+    {19, nullptr},  // ENEMYSTUN
+    {20, nullptr},  // DOOR
+    {21, &typeid(DoorSwitchState)},
+    {22, &typeid(KeyState)},
+    {23, &typeid(CheckpointState)},
+    {24, &typeid(ShadowSourceState)},
+    {25, nullptr}, {26, nullptr}, {27, nullptr},                 // the boss phases
+    {28, nullptr}, {29, nullptr}, {30, nullptr}, {31, nullptr},  // the boss weapons
+    {32, nullptr}, {-1, nullptr},                                // outside the enumeration
+};
+
+constexpr Expected kNodes[] = {
+    {0, nullptr},  // NONODE
+    {1, &typeid(StartNode)},
+    {2, &typeid(PatrolNode)},
+    {3, &typeid(LingeringNode)},
+    {4, &typeid(PathfindingNode)},
+    {5, nullptr}, {6, nullptr}, {7, nullptr},  // the movement nodes
+    {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr},
+    {12, nullptr}, {13, nullptr}, {14, nullptr}, {15, nullptr},  // the boss nodes
+    {16, nullptr}, {-1, nullptr},
+};
+
+TEST(LogicKinds, EachStateTypeMakesItsClassOrNothing) {
+  c_Logic owner;
+  for (const Expected& e : kStates) {
+    std::unique_ptr<LogicState> state(NewState(e.type, &owner));
+    if (!e.cls) {
+      EXPECT_EQ(state, nullptr) << "type " << e.type;
+      continue;
+    }
+    ASSERT_NE(state, nullptr) << "type " << e.type;
+    EXPECT_EQ(std::type_index(typeid(*state)), std::type_index(*e.cls)) << "type " << e.type;
+    EXPECT_EQ(state->mParent, &owner) << "type " << e.type;
+    EXPECT_EQ(state->mStateType, 0) << "the builder sets the type, type " << e.type;
+  }
+}
+
+TEST(LogicKinds, EachNodeTypeMakesItsClassOrNothing) {
+  c_Logic owner;
+  for (const Expected& e : kNodes) {
+    std::unique_ptr<LogicStateNode> node(NewNode(e.type, &owner));
+    if (!e.cls) {
+      EXPECT_EQ(node, nullptr) << "type " << e.type;
+      continue;
+    }
+    ASSERT_NE(node, nullptr) << "type " << e.type;
+    EXPECT_EQ(std::type_index(typeid(*node)), std::type_index(*e.cls)) << "type " << e.type;
+    EXPECT_EQ(node->mOwner, &owner) << "type " << e.type;
+    EXPECT_EQ(node->mNodeType, e.type);
+    EXPECT_FALSE(node->mActive) << "type " << e.type;
+  }
+}
+
+TEST(LogicKinds, NoTypeAndNoClassHasTwoRows) {
+  std::set<int32_t> types;
+  std::set<std::type_index> classes;
+  for (const StateKind& row : StateKinds()) {
+    EXPECT_TRUE(types.insert(static_cast<int32_t>(row.type)).second) << static_cast<int32_t>(row.type);
+    std::unique_ptr<LogicState> state(row.make(nullptr));
+    EXPECT_TRUE(classes.insert(typeid(*state)).second) << static_cast<int32_t>(row.type);
+  }
+  types.clear();
+  for (const NodeKind& row : NodeKinds()) {
+    EXPECT_TRUE(types.insert(static_cast<int32_t>(row.type)).second) << static_cast<int32_t>(row.type);
+    std::unique_ptr<LogicStateNode> node(row.make(nullptr));
+    EXPECT_TRUE(classes.insert(typeid(*node)).second) << static_cast<int32_t>(row.type);
+  }
+}
+
+}  // namespace
+}  // namespace tables_test
