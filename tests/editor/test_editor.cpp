@@ -306,3 +306,24 @@ TEST_F(PlayTest, AnotherLevelDuringPlayEndsTheSnapshot) {
 
 }  // namespace
 }  // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST_F(EditorTest, TheShippedBlankLevelLoadsAndSavingItOpensThePicker) {
+  sertest::WriteFile(Level("editor.txt"),
+                     sertest::ReadFile(std::string(VELITH_SOURCE_DIR) + "/Assets/Serialization/editor.txt"));
+  const std::string blank = sertest::ReadFile(Level("editor.txt"));
+  Serializer::ChangeScene("editor.txt", false);
+  FrameEnd();
+  EXPECT_EQ(Log().find("editor.txt:"), std::string::npos) << Log();
+  EXPECT_EQ(editor->mEntityList.size(), 2u);
+  EXPECT_EQ(Log().find("[ERROR]"), std::string::npos);
+  editor->SaveCurrentLevel();
+  EXPECT_TRUE(editor->mFilePicker.IsOpen());
+  EXPECT_EQ(editor->mFilePicker.GetMode(), picker::Mode::Save);
+  EXPECT_EQ(sertest::ReadFile(Level("editor.txt")), blank);
+}
+
+}  // namespace
+}  // namespace edtest
