@@ -29,6 +29,7 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
+#include "Engine/Graphics/c_Camera.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Input/s_Input.h"
 #include "Engine/Physics/s_Physics.h"
@@ -197,6 +198,49 @@ void Editor::HandleKeys() {
     if (g_s_Windows) g_s_Windows->SetCursorVisible(engine.mDisableThirdPersonCam);
   }
   if (input.IsKeyDown(vk::Escape)) Select(nullptr);
+}
+
+void Editor::MoveEditorCamera() {
+  if (!g_Engine || !g_s_Input || !g_s_Graphics || g_Engine->isPlaying) return;
+  s_Input& input = *g_s_Input;
+  if (input.IsKeyTriggered(vk::F1 + 9)) mCameraUnlocked = !mCameraUnlocked;
+  c_Camera& camera = g_s_Graphics->ActiveCamera();
+  const float step = g_Engine->timer.dt * camera.MovementSpeed;
+  const Vector3f front = camera.Front, right = camera.Right, up = camera.WorldUp;
+  const std::pair<int, Vector3f> moves[] = {
+      {s_Input::kActionForward, front * step}, {s_Input::kActionBackward, front * -step},
+      {s_Input::kActionLeft, right * -step},   {s_Input::kActionRight, right * step},
+      {s_Input::kActionDown, up * -step},      {s_Input::kActionUp, up * step}};
+  for (const auto& [action, by] : moves) {
+    if (!input.IsKeyDown(action)) continue;
+    camera.Position += by;
+    camera.UpdateView();
+  }
+  if (input.IsKeyDown(vk::Key0)) g_s_Graphics->SetMainCamera();
+
+  MouseLook& m = mMouseLook;
+  m.currentX = input.mCursorNow.x;
+  m.currentY = input.mCursorNow.y;
+  if (input.IsKeyTriggered(vk::RButton)) {
+    m.deltaX = m.currentX - m.previousX;
+    m.deltaY = m.currentY - m.previousY;
+    m.anchorX = m.currentX;
+    m.anchorY = m.currentY;
+  } else if (input.IsKeyDown(vk::RButton)) {
+    if (m.released) {
+      m.released = false;
+      if (g_s_Windows) g_s_Windows->SetCursorVisible(false);
+    }
+    g_s_Graphics->ActiveCamera().ProcessMouseMovement(static_cast<float>(m.deltaX), static_cast<float>(-m.deltaY));
+    m.deltaX = m.currentX - m.anchorX;
+    m.deltaY = m.currentY - m.anchorY;
+    if (g_s_Windows && g_s_Windows->Handle()) SDL_WarpMouseInWindow(g_s_Windows->Handle(), m.anchorX, m.anchorY);
+  } else if (input.IsKeyReleased(vk::RButton)) {
+    if (g_s_Windows) g_s_Windows->SetCursorVisible(true);
+    m.released = true;
+  }
+  m.previousX = m.currentX;
+  m.previousY = m.currentY;
 }
 
 void Editor::SaveCurrentLevel() {

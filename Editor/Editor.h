@@ -36,6 +36,13 @@ class Editor {
   // snapshot.
   void OnSceneChanged();
 
+  // One step of the free editor camera (the camera the passes draw with):
+  // the six movement bindings, '0' for the level's main camera, and mouse
+  // look with the right button. Nothing while the game plays.
+  void MoveEditorCamera();
+  // Toggled by F10 and its checkbox; it changes no behaviour.
+  bool mCameraUnlocked = false;
+
   // Rebuilds the entity list from the factory's entities by stored position.
   void RefreshEntityList();
   // Takes the entity out of the list and renumbers the others.
@@ -102,6 +109,12 @@ class Editor {
   void ComputeLayout();
   void DrawCentreTabs();
   void HandleKeys();
+
+  struct MouseLook {
+    int previousX = 0, previousY = 0, currentX = 0, currentY = 0;
+    int anchorX = 0, anchorY = 0, deltaX = 0, deltaY = 0;
+    bool released = true;
+  } mMouseLook;
 
   bool mInitialised = false;
   bool mBackendsReady = false;

@@ -16,7 +16,9 @@ void DrawGameImage() {
 
 void SceneWindow::Draw() {
   if (mEditor->BeginWindow(*this, "Scene Window", ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoCollapse,
-                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
+                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) {
     DrawGameImage();
+    if (ImGui::IsWindowHovered()) mEditor->MoveEditorCamera();
+  }
   mEditor->EndWindow(*this);
 }

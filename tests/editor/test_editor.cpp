@@ -2,6 +2,8 @@
 
 #include "tests/editor/EditorFixture.h"
 
+#include "Engine/Graphics/c_Camera.h"
+#include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Serialization/Serializer.h"
 
 namespace edtest {
@@ -323,6 +325,47 @@ TEST_F(EditorTest, TheShippedBlankLevelLoadsAndSavingItOpensThePicker) {
   EXPECT_TRUE(editor->mFilePicker.IsOpen());
   EXPECT_EQ(editor->mFilePicker.GetMode(), picker::Mode::Save);
   EXPECT_EQ(sertest::ReadFile(Level("editor.txt")), blank);
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST_F(EditorTest, EditorCameraKeysTable) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    bool playing;
+    uint32_t forwardKey;
+    float dz;  // the default camera looks along -z
+  };
+  const Case cases[] = {
+      {"W moves forward", {'W'}, false, 'W', -1.0f},
+      {"W and S cancel", {'W', 'S'}, false, 'W', 0.0f},
+      {"nothing while playing", {'W'}, true, 'W', 0.0f},
+      {"rebound forward key", {'I'}, false, 'I', -1.0f},
+      {"the old key after a rebind", {'W'}, false, 'I', 0.0f},
+  };
+  engine.systemManager.OnSceneStart();
+  for (const Case& c : cases) {
+    c_Camera& camera = g_s_Graphics->ActiveCamera();
+    camera.Yaw = -90.0f;
+    camera.Pitch = 0.0f;
+    camera.WorldUp = Vector3f{0, 1, 0};
+    camera.UpdateView();
+    camera.Position = Vector3f{0, 0, 0};
+    camera.MovementSpeed = 1.0f;
+    engine.timer.dt = 1.0f;
+    g_s_Input->mBindings[0] = c.forwardKey;
+    engine.isPlaying = c.playing;
+    Keys({}, c.keys);
+    editor->MoveEditorCamera();
+    EXPECT_NEAR(camera.Position.z, c.dz, 1e-4f) << c.what;
+    EXPECT_NEAR(camera.Position.x, 0.0f, 1e-4f) << c.what;
+  }
+  engine.isPlaying = false;
 }
 
 }  // namespace
