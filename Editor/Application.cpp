@@ -90,10 +90,7 @@ int RunApplication(const ApplicationOptions& options) {
 
   FrameHooks hooks;
   hooks.editorFrame = [editor] { editor->Frame(); };
-  hooks.sceneChanged = [editor] {
-    editor->RefreshEntityList();
-    editor->mSelectedEntity = nullptr;
-  };
+  hooks.sceneChanged = [editor] { editor->OnSceneChanged(); };
   hooks.swapBuffers = [&windows] { windows.SwapBuffers(); };
 
   while (engine.running) {

@@ -4,6 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "Engine/Audio/s_Audio.h"
 #include "Engine/Core/Assert.h"
@@ -808,6 +813,55 @@ const TextfileError* Serializer::AppendScene(const std::string& name) {
   return AppendSceneFile(name, opened);
 }
 
+namespace {
+// Writes every entity a save keeps to the file at `path`.
+const TextfileError* WriteSceneFile(FactoryBase& factory, const std::string& path) {
+  stream file;
+  const TextfileError* e = file.Open(false, path.c_str(), stream::kFloatsAsText);
+  if (!e) {
+    // Entities are numbered in the order they are written, as a load of
+    // the file alone numbers them: the entities left out (the loading
+    // screen's, the interface's) leave no gaps, so saving what a load of
+    // this file gives writes the same numbers again.
+    uint32_t savedId = 0;
+    for (auto& [id, entity] : factory.mEntities) {
+      (void)id;
+      if (Serializer::IsSkippedName(entity.mName)) continue;
+      if ((e = Serializer::WriteEntity(file, entity, savedId++))) break;
+    }
+    // Close commits the file; on any error the old file stays as it was.
+    const TextfileError* closed = file.Close();
+    if (!e) e = closed;
+  }
+  return e;
+}
+}  // namespace
+
+const TextfileError* Serializer::WriteSceneToMemory(std::string& bytes) {
+  bytes.clear();
+  if (!g_Engine) return &err::kOpenForWriting;
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) folder = "/tmp";
+  static unsigned counter = 0;
+  const std::string path =
+      (folder / ("velith-snapshot-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".txt")).string();
+  const TextfileError* e = WriteSceneFile(g_Engine->factory, path);
+  if (!e) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) e = &err::kOpenForReading;
+    else bytes = text.str();
+  }
+  std::filesystem::remove(path, ec);
+  if (e) {
+    bytes.clear();
+    LogFileError("Failed to take the level snapshot", path, e);
+  }
+  return e;
+}
+
 const TextfileError* Serializer::SerializeScene(const std::string& name, bool load) {
   if (!g_Engine) return load ? &err::kOpenForReading : &err::kOpenForWriting;
   FactoryBase& factory = g_Engine->factory;
@@ -819,23 +873,7 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
       LogRefusedName(name);
       return &err::kOpenForWriting;
     }
-    stream file;
-    const TextfileError* e = file.Open(false, path.c_str(), stream::kFloatsAsText);
-    if (!e) {
-      // Entities are numbered in the order they are written, as a load of
-      // the file alone numbers them: the entities left out (the loading
-      // screen's, the interface's) leave no gaps, so saving what a load of
-      // this file gives writes the same numbers again.
-      uint32_t savedId = 0;
-      for (auto& [id, entity] : factory.mEntities) {
-        (void)id;
-        if (IsSkippedName(entity.mName)) continue;
-        if ((e = WriteEntity(file, entity, savedId++))) break;
-      }
-      // Close commits the file; on any error the old file stays as it was.
-      const TextfileError* closed = file.Close();
-      if (!e) e = closed;
-    }
+    const TextfileError* e = WriteSceneFile(factory, path);
     if (e) LogFileError("Failed to save the level", path, e);
     return e;
   }
@@ -856,10 +894,13 @@ const TextfileError* Serializer::SerializeScene(const std::string& name, bool lo
     return &err::kOpenForReading;
   }
   stream file;
-  if (const TextfileError* e = file.Open(true, path.c_str(), 0)) {
+  const std::string* snapshot = Hooks().sceneSource ? Hooks().sceneSource(name) : nullptr;
+  const TextfileError* opened =
+      snapshot ? file.OpenForReadingFromMemory(snapshot->data(), snapshot->size()) : file.Open(true, path.c_str(), 0);
+  if (opened) {
     // No scene name (no "Config.txt"): an empty scene, nothing to report.
-    if (!name.empty()) LogFileError("Could not open the level", path, e);
-    return e;
+    if (!name.empty()) LogFileError("Could not open the level", path, opened);
+    return opened;
   }
 
   // The loading screen: its icons are shown while the level is read.

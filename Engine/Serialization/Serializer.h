@@ -195,6 +195,10 @@ class Serializer {
   // first, shows the loading screen while it reads, and files the
   // components read at the end.
   static const TextfileError* SerializeScene(const std::string& name, bool load);
+  // Writes the running scene, as a save under its name writes it, into
+  // `bytes` (through a temporary file outside "Assets/"); nothing under
+  // "Assets/" is touched. On an error `bytes` is left empty.
+  static const TextfileError* WriteSceneToMemory(std::string& bytes);
   // Reads every entity of "Assets/Serialization/" + name into the running
   // scene, then files the pending components. Reading stops at the first
   // error, which is logged; what was read stays.
@@ -293,6 +297,9 @@ class Serializer {
     // Steady clock in nanoseconds for the loading icon's 80 ms step. Empty:
     // std::chrono::steady_clock.
     std::function<long long()> steadyNanoseconds;
+    // The bytes a level load reads in place of the file of that name, or
+    // null to read the file (the editor's play snapshot).
+    std::function<const std::string*(const std::string& name)> sceneSource;
   };
   static SceneLoadHooks& Hooks();
 };

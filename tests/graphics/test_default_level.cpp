@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Editor/Editor.h"
+#include "Editor/Windows/SceneWindow.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
@@ -65,8 +66,8 @@ TEST(DefaultLevel, DrawnLitThroughTheEditorsTexture) {
   ASSERT_EQ(engine.mCurrentScene, "DefaultLevel.txt");
   ASSERT_FALSE(engine.mIsApplication);
   WindowSettings settings;
-  settings.width = 128;
-  settings.height = 128;
+  settings.width = 1024;
+  settings.height = 768;
   settings.swapInterval = 0;
   settings.show = false;
   settings.cursorFile = (source / "EngineTextures/VelithCursor.cur").string();
@@ -110,13 +111,17 @@ TEST(DefaultLevel, DrawnLitThroughTheEditorsTexture) {
       EXPECT_GT(Brightness(ReadPixel(target, front.first, front.second)),
                 Brightness(ReadPixel(target, side.first, side.second)) + 40);
 
-      // In the window, the editor shows the texture the right way up: the
-      // same picture at the window's size.
-      const int w = WindowWidth;
+      // In the window, the scene tab shows the texture the right way up:
+      // the same picture at the size of its image rectangle.
+      auto* scene = dynamic_cast<SceneWindow*>(editor->FindWindow("Scene"));
+      ASSERT_NE(scene, nullptr);
+      ASSERT_GT(scene->mImageW, 100.0f);
+      ASSERT_GT(scene->mImageH, 100.0f);
       const int h = WindowHeight;
       for (const auto& p : {floor, sky, front}) {
-        const int x = p.first * w / size;
-        const int y = p.second * h / size;
+        const int x = static_cast<int>(scene->mImageX + static_cast<float>(p.first) * scene->mImageW / size);
+        const int y = static_cast<int>(static_cast<float>(h) - (scene->mImageY + scene->mImageH) +
+                                       static_cast<float>(p.second) * scene->mImageH / size);
         const int inTexture = Brightness(ReadPixel(target, p.first, p.second));
         EXPECT_NEAR(Brightness(ReadPixel(0, x, y)), inTexture, 45) << x << " " << y;
       }
