@@ -8,36 +8,16 @@
 #include "Engine/Transform/c_Transform.h"
 
 namespace {
-void ForgetTransform(const c_Transform* dying) {
-  for (c_Collider* collider : LiveRegistry<c_Collider>::All()) {
-    if (collider->mTransform == dying) collider->mTransform = nullptr;
-  }
-}
-
-void RegisterTransformHook() {
-  static const bool registered = (c_Transform::AddDestroyHook(&ForgetTransform), true);
-  (void)registered;
-}
-
 Entity* LiveEntity(uint32_t id) { return g_Engine ? g_Engine->factory.FindEntity(id) : nullptr; }
 }  // namespace
 
-c_Collider::c_Collider() {
-  RegisterTransformHook();
-  LiveRegistry<c_Collider>::Add(this);
-}
+c_Collider::c_Collider() = default;
 
-c_Collider::c_Collider(const c_Collider& other) : ComponentBase(), mAABB(other.mAABB) {
-  RegisterTransformHook();
-  LiveRegistry<c_Collider>::Add(this);
-}
+c_Collider::c_Collider(const c_Collider& other) : ComponentBase(), mAABB(other.mAABB) {}
 
 c_Collider::~c_Collider() {
-  LiveRegistry<c_Collider>::Remove(this);
+  mLinkTargets.Release();
   if (mTree) mTree->ForgetObject(this);
-  for (c_Rigidbody* body : LiveRegistry<c_Rigidbody>::All()) {
-    if (body->mCollider == this) body->mCollider = nullptr;
-  }
 }
 
 const property::table& c_Collider::StaticPropertyTable() {

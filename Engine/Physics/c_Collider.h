@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Engine/Core/ComponentBase.h"
-#include "Engine/Core/LiveRegistry.h"
+#include "Engine/Core/TrackedLink.h"
 #include "Engine/Math/Vector.h"
 #include "Engine/Physics/AABBTree.h"
 #include "Engine/Physics/PhysicsRefs.h"
@@ -91,10 +91,10 @@ class c_Collider : public ComponentBase {
   // Added to the owner's position to give the shape's centre.
   Vector3f offset{};
   // The entity's first transform. A dying transform clears it.
-  c_Transform* mTransform = nullptr;
+  Link<c_Transform> mTransform;
   // The entity's rigid body. Set it with c_Rigidbody links or directly: a
   // dying rigid body clears it either way.
-  c_Rigidbody* mRigidbody = nullptr;
+  Link<c_Rigidbody> mRigidbody;
   // The box the physics tree copies.
   AABB mAABB;
   // The tree whose map names this collider's leaf (kept by AABBTree).
@@ -110,6 +110,10 @@ class c_Collider : public ComponentBase {
   // Set by Update when the shape is not finite (or, in the step, when the
   // collider's body is left out): the pair sweep passes the collider over.
   bool mLeftOut = false;
+
+  // Every link naming this collider (rigid bodies' mCollider); released
+  // when it dies.
+  LinkTargets<c_Collider> mLinkTargets;
 
  protected:
   // The shared start of Update: false (nothing to do) while disabled or
@@ -129,7 +133,5 @@ class c_Collider : public ComponentBase {
   bool TouchingKeepingRecords(c_Collider& other);
 
  private:
-  friend class LiveRegistry<c_Collider>;
-  size_t mLiveIndex = 0;
   static inline int sRegisteredId = 0;
 };

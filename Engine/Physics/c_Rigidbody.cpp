@@ -15,26 +15,12 @@ using physics::IsZero;
 using physics::SafeNormalized;
 
 namespace {
-void ForgetTransform(const c_Transform* dying) {
-  for (c_Rigidbody* body : LiveRegistry<c_Rigidbody>::All()) {
-    if (body->mTransform == dying) body->mTransform = nullptr;
-  }
-}
-
-void RegisterTransformHook() {
-  static const bool registered = (c_Transform::AddDestroyHook(&ForgetTransform), true);
-  (void)registered;
-}
-
 Entity* LiveEntity(uint32_t id) { return g_Engine ? g_Engine->factory.FindEntity(id) : nullptr; }
 
 bool AllNonZero(const Vector3f& v) { return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f; }
 }  // namespace
 
-c_Rigidbody::c_Rigidbody() {
-  RegisterTransformHook();
-  LiveRegistry<c_Rigidbody>::Add(this);
-}
+c_Rigidbody::c_Rigidbody() = default;
 
 c_Rigidbody::c_Rigidbody(const c_Rigidbody& other)
     : ComponentOf(),
@@ -58,17 +44,9 @@ c_Rigidbody::c_Rigidbody(const c_Rigidbody& other)
       mConstraintRotZ(other.mConstraintRotZ),
       mConstraintPosX(other.mConstraintPosX),
       mConstraintPosY(other.mConstraintPosY),
-      mConstraintPosZ(other.mConstraintPosZ) {
-  RegisterTransformHook();
-  LiveRegistry<c_Rigidbody>::Add(this);
-}
+      mConstraintPosZ(other.mConstraintPosZ) {}
 
-c_Rigidbody::~c_Rigidbody() {
-  LiveRegistry<c_Rigidbody>::Remove(this);
-  for (c_Collider* collider : LiveRegistry<c_Collider>::All()) {
-    if (collider->mRigidbody == this) collider->mRigidbody = nullptr;
-  }
-}
+c_Rigidbody::~c_Rigidbody() { mLinkTargets.Release(); }
 
 const property::table& c_Rigidbody::StaticPropertyTable() {
   using property::Member;
@@ -237,7 +215,7 @@ void c_Rigidbody::ResolveContacts() {
   if (!mTransform) return;
   const float m = mMass == 0.0f ? 1.0f : mMass;
   const c_CapsuleCollider* capsule = mCollider && mCollider->GetType() == component_type::CapsuleCollider
-                                         ? static_cast<const c_CapsuleCollider*>(mCollider)
+                                         ? static_cast<const c_CapsuleCollider*>(mCollider.get())
                                          : nullptr;
   // The names matter only to capsule bodies.
   const Entity* entity = capsule ? LiveEntity(entityID) : nullptr;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/ComponentBase.h"
-#include "Engine/Core/LiveRegistry.h"
+#include "Engine/Core/TrackedLink.h"
 #include "Engine/Math/Vector.h"
 #include "Engine/Physics/PhysicsRefs.h"
 
@@ -115,9 +115,9 @@ class c_Rigidbody : public ComponentOf<c_Rigidbody> {
   bool mConstraintPosY = false;
   bool mConstraintPosZ = false;
   // The entity's collider. Set it directly: a dying collider clears it.
-  c_Collider* mCollider = nullptr;
+  Link<c_Collider> mCollider;
   // The entity's first transform. A dying transform clears it.
-  c_Transform* mTransform = nullptr;
+  Link<c_Transform> mTransform;
   // The contacts of the current step; emptying keeps the capacity.
   std::vector<CollisionContact> mContacts;
   Vector3f mSecondLayerResolve{};
@@ -127,7 +127,7 @@ class c_Rigidbody : public ComponentOf<c_Rigidbody> {
   // pair tests.
   bool mLeftOut = false;
 
- private:
-  friend class LiveRegistry<c_Rigidbody>;
-  size_t mLiveIndex = 0;
+  // Every link naming this body (colliders' mRigidbody); released when it
+  // dies.
+  LinkTargets<c_Rigidbody> mLinkTargets;
 };

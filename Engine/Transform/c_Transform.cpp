@@ -35,20 +35,7 @@ Matrix4x4 RotationAbout(float degrees, Vector3f axis) { return MakeRotation(degr
 
 }  // namespace
 
-namespace {
-// Never destroyed, so transforms that outlive static destruction still find it.
-std::vector<c_Transform::DestroyHook>& DestroyHooks() {
-  static std::vector<c_Transform::DestroyHook>* hooks = new std::vector<c_Transform::DestroyHook>();
-  return *hooks;
-}
-}  // namespace
-
-void c_Transform::AddDestroyHook(DestroyHook hook) {
-  std::vector<DestroyHook>& hooks = DestroyHooks();
-  if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
-}
-
-c_Transform::c_Transform() { LiveRegistry<c_Transform>::Add(this); }
+c_Transform::c_Transform() = default;
 
 c_Transform::c_Transform(const c_Transform& other)
     : ComponentOf(other),
@@ -64,9 +51,7 @@ c_Transform::c_Transform(const c_Transform& other)
       mAxes(other.mAxes),
       mParent(other.mParent),
       mChildren(other.mChildren),
-      mSnapshot(other.mSnapshot) {
-  LiveRegistry<c_Transform>::Add(this);
-}
+      mSnapshot(other.mSnapshot) {}
 
 c_Transform& c_Transform::operator=(const c_Transform& other) {
   if (this == &other) return *this;
@@ -88,16 +73,9 @@ c_Transform& c_Transform::operator=(const c_Transform& other) {
 }
 
 c_Transform::~c_Transform() {
-  LiveRegistry<c_Transform>::Remove(this);
-  // Parents and children are plain pointers that several writers set, so
-  // every live transform is checked: none may keep naming this one.
-  for (c_Transform* t : LiveRegistry<c_Transform>::All()) {
-    if (t->mParent == this) t->mParent = nullptr;
-    if (!t->mChildren.empty()) {
-      t->mChildren.erase(std::remove(t->mChildren.begin(), t->mChildren.end(), this), t->mChildren.end());
-    }
-  }
-  for (DestroyHook hook : DestroyHooks()) hook(this);
+  // Released before the members go, so that a transform listed among its
+  // own children leaves a list that is still whole.
+  mLinkTargets.Release();
 }
 
 const property::table& c_Transform::StaticPropertyTable() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Engine/Core/ComponentBase.h"
-#include "Engine/Core/LiveRegistry.h"
+#include "Engine/Core/TrackedLink.h"
 #include "Engine/Math/Matrix4x4.h"
 #include "Engine/Math/Vector.h"
 
@@ -32,16 +32,10 @@ class c_Transform : public ComponentOf<c_Transform> {
   // children (who still name the source as their parent).
   c_Transform(const c_Transform& other);
   c_Transform& operator=(const c_Transform& other);
-  // Clears every pointer to this transform: mParent of any transform that
-  // names it, and its entries in any mChildren list; then runs the destroy
-  // hooks.
+  // Clears every link to this transform: mParent of any transform that
+  // names it, its entries in any mChildren list, and the links of other
+  // systems' components (see mLinkTargets).
   ~c_Transform() override;
-
-  // A function every dying transform is passed to, so that components of
-  // other systems that cache a pointer to their entity's transform can drop
-  // it. Adding the same hook twice keeps one.
-  using DestroyHook = void (*)(const c_Transform* dying);
-  static void AddDestroyHook(DestroyHook hook);
 
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
@@ -92,12 +86,12 @@ class c_Transform : public ComponentOf<c_Transform> {
   std::array<Vector3f, 3> mAxes{Vector3f{1, 0, 0}, Vector3f{0, 1, 0}, Vector3f{0, 0, 1}};
   // Set by the archetype loader and the editor; Update composes with the
   // parent's world matrix as it stands (parents are not updated first).
-  c_Transform* mParent = nullptr;
+  Link<c_Transform> mParent;
   // Maintained by the archetype loader and the editor; never read here.
-  std::vector<c_Transform*> mChildren;
+  LinkList<c_Transform> mChildren;
   TransformSnapshot mSnapshot;
 
- private:
-  friend class LiveRegistry<c_Transform>;
-  size_t mLiveIndex = 0;
+  // Every link naming this transform (parents, child lists, the cached
+  // transforms of colliders and rigid bodies); released when it dies.
+  LinkTargets<c_Transform> mLinkTargets;
 };

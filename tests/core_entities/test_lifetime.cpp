@@ -163,6 +163,121 @@ TEST_F(Lifetimes, ChildDestroyedLeavesEveryChildList) {
   g_s_Transform->Update();
 }
 
+// Three entities whose transforms, bodies and colliders name one another
+// across entities (a transform listed twice in one child list, and among its
+// own children), destroyed one entity or one component at a time in every
+// order: after each step every link names its old target while that lives
+// and is null (or gone from its list) afterwards.
+TEST_F(Lifetimes, LinksAcrossEntitiesSurviveEveryDestructionOrder) {
+  struct Scene {
+    std::vector<Entity*> entities;
+    std::vector<c_Transform*> t;
+    std::vector<c_Rigidbody*> b;
+    std::vector<c_AABBCollider*> c;
+  };
+  auto build = [&]() {
+    Scene s;
+    for (int i = 0; i < 3; ++i) {
+      Entity* e = Make();
+      s.entities.push_back(e);
+      s.t.push_back(static_cast<c_Transform*>(factory().AddComponent(e, component_type::Transform, true)));
+      s.c.push_back(static_cast<c_AABBCollider*>(factory().AddComponent(e, component_type::AABBCollider, true)));
+      s.b.push_back(static_cast<c_Rigidbody*>(factory().AddComponent(e, component_type::Rigidbody, true)));
+    }
+    s.t[1]->mParent = s.t[0];
+    s.t[2]->mParent = s.t[1];
+    s.t[0]->mParent = s.t[2];  // a cycle: nothing here walks it
+    s.t[0]->mChildren = std::vector<c_Transform*>{s.t[1], s.t[2], s.t[1], s.t[0]};
+    s.t[1]->mChildren.push_back(s.t[2]);
+    for (int i = 0; i < 3; ++i) {
+      s.c[i]->mTransform = s.t[(i + 1) % 3];
+      s.c[i]->mRigidbody = s.b[(i + 2) % 3];
+      s.b[i]->mTransform = s.t[(i + 2) % 3];
+      s.b[i]->mCollider = s.c[(i + 1) % 3];
+    }
+    return s;
+  };
+  // The links as built, with the dead targets dropped.
+  auto check = [](const Scene& s, const std::vector<bool>& tAlive, const std::vector<bool>& bAlive,
+                   const std::vector<bool>& cAlive) {
+    auto live = [](auto* target, const std::vector<bool>& alive, int i) { return alive[i] ? target : nullptr; };
+    const int parentOf[3] = {2, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+      if (tAlive[i]) {
+        EXPECT_EQ(s.t[i]->mParent.get(), live(s.t[parentOf[i]], tAlive, parentOf[i])) << "transform " << i;
+      }
+      if (cAlive[i]) {
+        EXPECT_EQ(s.c[i]->mTransform.get(), live(s.t[(i + 1) % 3], tAlive, (i + 1) % 3)) << "collider " << i;
+        EXPECT_EQ(s.c[i]->mRigidbody.get(), live(s.b[(i + 2) % 3], bAlive, (i + 2) % 3)) << "collider " << i;
+      }
+      if (bAlive[i]) {
+        EXPECT_EQ(s.b[i]->mTransform.get(), live(s.t[(i + 2) % 3], tAlive, (i + 2) % 3)) << "body " << i;
+        EXPECT_EQ(s.b[i]->mCollider.get(), live(s.c[(i + 1) % 3], cAlive, (i + 1) % 3)) << "body " << i;
+      }
+    }
+    std::vector<c_Transform*> children0;
+    for (int i : {1, 2, 1, 0}) {
+      if (tAlive[i]) children0.push_back(s.t[i]);
+    }
+    if (tAlive[0]) {
+      EXPECT_EQ(s.t[0]->mChildren.ToVector(), children0);
+    }
+    if (tAlive[1]) {
+      const std::vector<c_Transform*> children1 = tAlive[2] ? std::vector<c_Transform*>{s.t[2]} : std::vector<c_Transform*>{};
+      EXPECT_EQ(s.t[1]->mChildren.ToVector(), children1);
+    }
+  };
+
+  // Whole entities, one per frame, in every order.
+  std::vector<int> order{0, 1, 2};
+  do {
+    Scene s = build();
+    std::vector<bool> alive(3, true);
+    for (int i : order) {
+      factory().QueueEntityDestroy(s.entities[i]->mID, s.entities[i]);
+      factory().Update();
+      alive[i] = false;
+      check(s, alive, alive, alive);
+      g_s_Transform->Update();
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
+
+  // Single components, one at a time, in a seeded sample of the orders of
+  // the nine.
+  std::mt19937 rng(26);
+  for (int round = 0; round < 120; ++round) {
+    Scene s = build();
+    std::vector<int> parts(9);
+    for (int i = 0; i < 9; ++i) parts[i] = i;
+    std::shuffle(parts.begin(), parts.end(), rng);
+    std::vector<bool> tAlive(3, true), bAlive(3, true), cAlive(3, true);
+    for (int part : parts) {
+      const int i = part % 3;
+      switch (part / 3) {
+        case 0: factory().RemoveComponent(s.entities[i], s.t[i]); tAlive[i] = false; break;
+        case 1: factory().RemoveComponent(s.entities[i], s.b[i]); bAlive[i] = false; break;
+        default: factory().RemoveComponent(s.entities[i], s.c[i]); cAlive[i] = false; break;
+      }
+      check(s, tAlive, bAlive, cAlive);
+    }
+    for (Entity* e : s.entities) factory().QueueEntityDestroy(e->mID, e);
+    factory().Update();
+  }
+
+  // All three in one frame, and a manager cleared while links remain.
+  Scene s = build();
+  for (Entity* e : s.entities) factory().QueueEntityDestroy(e->mID, e);
+  factory().Update();
+  EXPECT_TRUE(factory().mEntities.empty());
+  Scene cleared = build();
+  g_s_Transform->transformManager.Clear();
+  check(cleared, {false, false, false}, {true, true, true}, {true, true, true});
+  g_s_Physics->rigidbodyManager.Clear();
+  check(cleared, {false, false, false}, {false, false, false}, {true, true, true});
+  g_s_Physics->aabbColliderManager.Clear();
+  factory().mEntities.clear();
+}
+
 TEST_F(Lifetimes, RenderListForgetsComponentsDeletedByAClear) {
   auto* g = static_cast<c_Graphics*>(factory().AddComponent(Make(), component_type::Graphics, true));
   g_s_Graphics->AddToInstanceGroup(g);
