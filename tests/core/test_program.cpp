@@ -21,12 +21,20 @@
 
 namespace fs = std::filesystem;
 
-TEST(Program, InProcessRunClosesAfterTheFrame) {
+namespace {
+// A run of the program in this process, in a small window nobody sees.
+ApplicationOptions SmallHiddenWindow() {
   ApplicationOptions options;
   options.window.width = 128;
   options.window.height = 96;
   options.window.swapInterval = 0;
   options.window.show = false;
+  return options;
+}
+}  // namespace
+
+TEST(Program, InProcessRunClosesAfterTheFrame) {
+  ApplicationOptions options = SmallHiddenWindow();
   int frames = 0;
   options.beforeFrame = [&](Engine& engine) {
     ++frames;
@@ -47,11 +55,7 @@ TEST(Program, InProcessRunClosesAfterTheFrame) {
 TEST(Program, StartedFromTheRepositoryItReadsEveryTemplateWithoutALogLine) {
   const fs::path previous = fs::current_path();
   fs::current_path(VELITH_SOURCE_DIR);
-  ApplicationOptions options;
-  options.window.width = 128;
-  options.window.height = 96;
-  options.window.swapInterval = 0;
-  options.window.show = false;
+  ApplicationOptions options = SmallHiddenWindow();
   int frames = 0;
   size_t templates = 0;
   std::string log;
