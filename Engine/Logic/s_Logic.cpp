@@ -90,9 +90,13 @@ StateMachine* s_Logic::CreateStateMachine(int index) {
     machine->mTransitionNodePrefabs = source->mTransitionNodePrefabs;
   }
   machine->id = static_cast<int>(mStateMachines.size()) - 1;
+  AppendStateMachine(machine);
+  return machine;
+}
+
+void s_Logic::AppendStateMachine(StateMachine* machine) {
   machine->mListIndex = static_cast<int32_t>(mStateMachines.size());
   mStateMachines.push_back(machine);
-  return machine;
 }
 
 int s_Logic::TemplateIndexOf(int32_t type) {

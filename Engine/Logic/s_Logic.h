@@ -40,6 +40,9 @@ class s_Logic : public SystemBase {
   // appended to mStateMachines. Only templates are copied: an index outside
   // them takes template 0; null when there are no templates.
   StateMachine* CreateStateMachine(int index);
+  // Appends the machine to mStateMachines and gives it its position there,
+  // through which it nulls its entry when it goes.
+  void AppendStateMachine(StateMachine* machine);
   // The template index of a LOGIC_TYPES value (0 for a value outside the
   // enumeration).
   static int TemplateIndexOf(int32_t type);
