@@ -6,7 +6,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,20 +49,30 @@ void ExpectNamesInTheirTables(const std::string& file) {
   std::ifstream in(SourceFolder() + file);
   std::stringstream text;
   text << in.rdbuf();
-  const std::regex stringRow(R"re("StateMachine/List of ([a-z ]+)\[(\d+)\](/([A-Za-z ]+))?" ;STRING "([^"]*)")re");
-  const std::regex countRow(R"re("StateMachine/List of ([a-z ]+)\[\]" ;INT (\d+))re");
   std::map<std::string, std::set<std::string>> indices;
   std::map<std::string, int> counts;
+  const std::string prefix = "\"StateMachine/List of ";
   std::string line;
   while (std::getline(text, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, countRow)) {
-      counts[m[1]] = std::stoi(m[2]);
+    // "StateMachine/List of <list>[<index>]/<field>" ;<TYPE> <value>
+    const size_t at = line.find(prefix);
+    if (at == std::string::npos) continue;
+    const size_t close = line.find('"', at + 1);
+    const size_t open = line.find('[', at);
+    const size_t shut = line.find(']', at);
+    ASSERT_TRUE(close != std::string::npos && open < shut && shut < close) << file << ": " << line;
+    const std::string list = line.substr(at + prefix.size(), open - at - prefix.size());
+    const std::string index = line.substr(open + 1, shut - open - 1);
+    const std::string field = shut + 2 < close ? line.substr(shut + 2, close - shut - 2) : "";
+    const std::string value = line.substr(line.find(';', close) + 1);
+    if (index.empty()) {
+      ASSERT_EQ(value.rfind("INT ", 0), 0u) << file << ": " << line;
+      counts[list] = std::stoi(value.substr(4));
       continue;
     }
-    if (!std::regex_search(line, m, stringRow)) continue;
-    const std::string list = m[1], field = m[4], name = m[5];
-    indices[list].insert(m[2]);
+    ASSERT_EQ(value.rfind("STRING \"", 0), 0u) << file << ": " << line;
+    const std::string name = value.substr(8, value.size() - 9);
+    indices[list].insert(index);
     bool ok = false;
     if (list == "states" || field == "Belongs To" || (list == "transitions" && field != "Checker")) {
       ok = Named(kStateTypeNames, name);
