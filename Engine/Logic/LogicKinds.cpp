@@ -73,10 +73,24 @@ Result* MakeOfType(std::span<const Row> rows, int32_t type, c_Logic* owner) {
   return nullptr;
 }
 
+std::span<const StateKind> g_testStateKinds;
+std::span<const NodeKind> g_testNodeKinds;
+
 }  // namespace
+
+void SetKindsForTesting(std::span<const StateKind> states, std::span<const NodeKind> nodes) {
+  g_testStateKinds = states;
+  g_testNodeKinds = nodes;
+}
 
 std::span<const StateKind> StateKinds() { return kStateKinds; }
 std::span<const NodeKind> NodeKinds() { return kNodeKinds; }
 
-LogicState* NewState(int32_t type, c_Logic* owner) { return MakeOfType<LogicState>(StateKinds(), type, owner); }
-LogicStateNode* NewNode(int32_t type, c_Logic* owner) { return MakeOfType<LogicStateNode>(NodeKinds(), type, owner); }
+LogicState* NewState(int32_t type, c_Logic* owner) {
+  if (LogicState* state = MakeOfType<LogicState>(g_testStateKinds, type, owner)) return state;
+  return MakeOfType<LogicState>(StateKinds(), type, owner);
+}
+LogicStateNode* NewNode(int32_t type, c_Logic* owner) {
+  if (LogicStateNode* node = MakeOfType<LogicStateNode>(g_testNodeKinds, type, owner)) return node;
+  return MakeOfType<LogicStateNode>(NodeKinds(), type, owner);
+}

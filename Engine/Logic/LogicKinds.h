@@ -36,3 +36,7 @@ std::span<const NodeKind> NodeKinds();
 // for the builder to set; a node's mNodeType is its type.
 LogicState* NewState(int32_t type, c_Logic* owner);
 LogicStateNode* NewNode(int32_t type, c_Logic* owner);
+
+// Rows that answer before the table's own, for tests that build machines of
+// classes of their own (empty spans: none). The spans must outlive their use.
+void SetKindsForTesting(std::span<const StateKind> states, std::span<const NodeKind> nodes);

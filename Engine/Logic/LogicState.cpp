@@ -1,5 +1,7 @@
 #include "Engine/Logic/LogicState.h"
 
+#include "Engine/Logic/LogicStateNode.h"
+
 #include "Engine/Logic/NodeTransition.h"
 #include "Engine/Logic/OwnedObjectList.h"
 #include "Engine/Logic/StartNode.h"
@@ -22,4 +24,17 @@ const property::table& LogicState::StaticPropertyTable() {
       property::OwnedObjectList<LogicState, LogicStateNode>(
           property::Member<&LogicState::mNodes>("List of state nodes(info)")));
   return table;
+}
+
+void LogicState::UpdateNodeTransitions() {
+  for (NodeTransition* n : mNodeTransitions) {
+    LogicStateNode* current = mCurrentNode;
+    if (!n || n->mToNode == current) continue;
+    if (n->mFromNode && n->mFromNode != current) continue;
+    if (!n->mChecker || !n->mChecker(this)) continue;
+    if (current) current->OnExit();
+    mCurrentNode = n->mToNode;
+    if (mCurrentNode) mCurrentNode->OnEnter();
+    return;
+  }
 }

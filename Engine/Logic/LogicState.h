@@ -29,6 +29,18 @@ class LogicState : public property::base {
   virtual void Update(float dt) = 0;
   virtual void OnExit() = 0;
 
+  // The pillar states a state waits for before the node checker STUN lets
+  // it go on; null for a state that waits for none (every state but the
+  // boss's first phase).
+  virtual const std::vector<LogicState*>* PillarList() const { return nullptr; }
+
+  // The node step: the first node transition that leaves the current node
+  // (or any node) for another and whose checker holds switches the node,
+  // with the old node's OnExit and the new one's OnEnter. At most one switch
+  // per call. A state that runs its graph calls it at the start of its
+  // Update, then the current node's Update.
+  void UpdateNodeTransitions();
+
   // The owner component; not owned.
   c_Logic* mParent = nullptr;
   bool mActive = true;

@@ -1,7 +1,5 @@
 #include "Engine/Logic/StateMachine.h"
 
-#include <algorithm>
-
 #include "Engine/Logic/LogicEnums.h"
 #include "Engine/Logic/LogicState.h"
 #include "Engine/Logic/OwnedObjectList.h"
@@ -15,7 +13,9 @@ StateMachine::StateMachine() {
 StateMachine::~StateMachine() {
   if (g_s_Logic) {
     std::vector<StateMachine*>& list = g_s_Logic->mStateMachines;
-    std::replace(list.begin(), list.end(), this, static_cast<StateMachine*>(nullptr));
+    if (mListIndex >= 0 && static_cast<size_t>(mListIndex) < list.size() && list[mListIndex] == this) {
+      list[mListIndex] = nullptr;
+    }
   }
   for (Transition* transition : mTransitions) delete transition;
   for (LogicState* state : mStateList) delete state;

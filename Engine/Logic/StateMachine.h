@@ -23,7 +23,7 @@ class StateMachine : public property::base {
   StateMachine(const StateMachine&) = delete;
   StateMachine& operator=(const StateMachine&) = delete;
   // Deletes the states and transitions, and leaves a null entry in the logic
-  // system's machine list where it stood.
+  // system's machine list where it stood (found by its stored position).
   ~StateMachine() override;
 
   static const property::table& StaticPropertyTable();
@@ -47,4 +47,7 @@ class StateMachine : public property::base {
   // True in every machine: the four template lists are written and shown,
   // "List of states(info)" is neither.
   bool mShowTemplate = true;
+  // The machine's position in the logic system's machine list, or -1 when
+  // it is not in it; its entry is nulled through it, without a search.
+  int32_t mListIndex = -1;
 };

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/ComponentBase.h"
 #include "Engine/Core/ObjectRef.h"
+#include "Engine/Logic/Checkers.h"
 #include "Engine/Math/Vector.h"
 
 class Entity;
@@ -30,6 +31,35 @@ class c_Logic : public ComponentOf<c_Logic> {
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_Logic"; }
+
+  // The frame of the machine: the first transition that leaves the current
+  // state (or any state) for another and whose checker holds switches the
+  // state (OnExit, then OnEnter); mChangeState is cleared; the current state
+  // updates with the frame time; then mInteract, mLightSwitchRequest and
+  // mChased are cleared, and each of the four movement flags when its key
+  // (W, S, A, D) was released this frame. Nothing happens without a machine
+  // or without a current state.
+  void Update();
+  // A new machine from the template of `type` (through the logic system),
+  // the starting values of the type, then its states, nodes, transitions and
+  // node transitions. Without templates the machine stays null.
+  void BuildStateMachine();
+  void BuildStates();
+  void BuildNodes();
+  void BuildTransitions();
+  void BuildNodeTransitions();
+
+  // The whole tag of the entity is "Enemy" / "LightSw".
+  bool IsEnemy() const;
+  bool IsLightSwitch() const;
+  // The sense and shadow tests the checkers call (see SenseTest).
+  bool CanSeePlayer() { return AskSense(SenseTest::CanSeePlayer, *this); }
+  bool PlayerOutOfSight() { return AskSense(SenseTest::PlayerOutOfSight, *this); }
+  bool DetectPlayer() { return AskSense(SenseTest::DetectPlayer, *this); }
+  bool EnemyKillPlayer() { return AskSense(SenseTest::EnemyKillPlayer, *this); }
+  bool ShadowCheck() { return AskSense(SenseTest::ShadowCheck, *this); }
+  bool StretchShadowCheck() { return AskSense(SenseTest::StretchShadowCheck, *this); }
+  bool IsShadowInShadow() { return AskSense(SenseTest::IsShadowInShadow, *this); }
 
   // What the entity is (a LOGIC_TYPES value, "Types" in files); chooses its
   // template.

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/ComponentManager.h"
@@ -33,6 +35,25 @@ class s_Logic : public SystemBase {
   // mStateMachines, so the n-th readable file is template n. A file that
   // cannot be opened or read adds nothing and is logged.
   void LoadStateMachineTemplates();
+  // A new machine (no owner, no states) holding a copy of the four lists of
+  // the template at `index`, given one less than its own position as id and
+  // appended to mStateMachines. Only templates are copied: an index outside
+  // them takes template 0; null when there are no templates.
+  StateMachine* CreateStateMachine(int index);
+  // Appends the machine to mStateMachines and gives it its position there,
+  // through which it nulls its entry when it goes.
+  void AppendStateMachine(StateMachine* machine);
+  // The template index of a LOGIC_TYPES value (0 for a value outside the
+  // enumeration).
+  static int TemplateIndexOf(int32_t type);
+  // How many templates the start-up read appended (they lead the list), and
+  // the file name of each.
+  size_t TemplateCount() const { return mTemplateNames.size(); }
+  std::string TemplateName(int index) const;
+  // True the first time the key is asked for in this run: the logic's
+  // once-per-run log lines.
+  bool FirstTime(const std::string& key);
+
   // A new mesh (offset (0.5, 0.5, 0.5), no input points) with the next mesh
   // id as its ID, appended to mNavMeshes; answers that ID.
   int CreateNavMesh();
@@ -56,6 +77,8 @@ class s_Logic : public SystemBase {
   std::vector<StateMachine*> mStateMachines;
   // The id the next machine takes.
   int mNextStateMachineId = 0;
+  std::vector<std::string> mTemplateNames;
+  std::set<std::string> mLoggedOnce;
 
  private:
   // Frees the meshes and the templates and empties both lists.

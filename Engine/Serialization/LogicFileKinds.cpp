@@ -61,7 +61,7 @@ TypedFileKind StateMachineKind() {
       return;
     }
     ApplyRows(*machine, rows);
-    g_s_Logic->mStateMachines.push_back(machine);
+    g_s_Logic->AppendStateMachine(machine);
   };
   kind.collect = [](int index, const std::string&, PropertyRowList& rows) -> const TextfileError* {
     StateMachine* machine = g_s_Logic ? EntryAt(g_s_Logic->mStateMachines, index) : nullptr;

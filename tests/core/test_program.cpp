@@ -17,15 +17,24 @@
 #include "Editor/Application.h"
 #include "Editor/Editor.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Logic/s_Logic.h"
 
 namespace fs = std::filesystem;
 
-TEST(Program, InProcessRunClosesAfterTheFrame) {
+namespace {
+// A run of the program in this process, in a small window nobody sees.
+ApplicationOptions SmallHiddenWindow() {
   ApplicationOptions options;
   options.window.width = 128;
   options.window.height = 96;
   options.window.swapInterval = 0;
   options.window.show = false;
+  return options;
+}
+}  // namespace
+
+TEST(Program, InProcessRunClosesAfterTheFrame) {
+  ApplicationOptions options = SmallHiddenWindow();
   int frames = 0;
   options.beforeFrame = [&](Engine& engine) {
     ++frames;
@@ -41,6 +50,30 @@ TEST(Program, InProcessRunClosesAfterTheFrame) {
   EXPECT_EQ(frames, 3);  // the frame that saw the quit finished, no other ran
   EXPECT_EQ(g_Engine, nullptr);
   EXPECT_FALSE(Editor::GetInstance()->IsInitialised());
+}
+
+TEST(Program, StartedFromTheRepositoryItReadsEveryTemplateWithoutALogLine) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(VELITH_SOURCE_DIR);
+  ApplicationOptions options = SmallHiddenWindow();
+  int frames = 0;
+  size_t templates = 0;
+  std::string log;
+  options.beforeFrame = [&](Engine& engine) {
+    if (++frames < 3) return;
+    templates = g_s_Logic ? g_s_Logic->TemplateCount() : 0;
+    log = engine.mLogText;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
+  Editor::GetInstance()->mLayoutFile.clear();
+  EXPECT_EQ(RunApplication(options), 0);
+  fs::current_path(previous);
+  EXPECT_EQ(templates, 18u);
+  for (const char* word : {"emplate", "State type", "Node type", "Logic type"}) {
+    EXPECT_EQ(log.find(word), std::string::npos) << log;
+  }
 }
 
 namespace {

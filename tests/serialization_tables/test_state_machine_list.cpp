@@ -38,16 +38,16 @@ TEST_F(LogicLists, EveryMachineTakesTheNextIdAndAdvancesIt) {
 
 TEST_F(LogicLists, AMachineLeavesANullEntryWhenItsComponentGoes) {
   auto* templ = new StateMachine();
-  logic->mStateMachines.push_back(templ);
+  logic->AppendStateMachine(templ);
   auto owner = std::make_unique<c_Logic>();
   owner->mStateMachine = new StateMachine();
   owner->mStateMachine->mOwner = owner.get();
   owner->mStateMachine->mStateList.push_back(new SwitchState(owner.get()));
   owner->mStateMachine->mTransitions.push_back(
       new Transition(nullptr, owner->mStateMachine->mStateList[0], nullptr, owner.get(), 2));
-  logic->mStateMachines.push_back(owner->mStateMachine);
+  logic->AppendStateMachine(owner->mStateMachine);
   auto* other = new StateMachine();
-  logic->mStateMachines.push_back(other);
+  logic->AppendStateMachine(other);
 
   owner.reset();  // deletes its machine with its states and transitions
   EXPECT_EQ(logic->mStateMachines, (std::vector<StateMachine*>{templ, nullptr, other}));
