@@ -213,6 +213,28 @@ TEST_F(DoorSwitch, ThePlayerTeleportedOutBeforeTheFadeOutEndsStillGetsThePanAndI
   ExpectDoorsOpen({door});
 }
 
+TEST_F(DoorSwitch, TheSwitchKeepsItsDoorPoseWhateverBecomesOfTheCameraDuringThePan) {
+  Build();
+  Press();
+  FadedOut();
+  camera->Position = Vector3f{9, 9, 9};  // a script moves it
+  RunPanToItsEnd();
+  ExpectDoorPoseKept();
+  EXPECT_EQ(camera->Position, kPlayerCam);
+
+  RestartFromCheckpoint();
+  Frame({kE});
+  FadedOut();
+  ExpectDoorView();
+  Entity* c = EntityOf(camera);
+  factory().QueueEntityDestroy(c->mID, c);
+  factory().Update();
+  camera = nullptr;
+  RunPanToItsEnd();
+  EXPECT_FALSE(player->mLockPlayerMovement);
+  ExpectDoorPoseKept();
+}
+
 TEST_F(DoorSwitch, WithoutAFadeElementThePanStartsAtOnceAndLastsThreeSeconds) {
   Build(false);
   Press();
