@@ -290,27 +290,23 @@ TEST_F(DoorSwitch, ResetBeforeThePanStartsFreesThePlayerAndStartsNoPan) {
 
 TEST_F(DoorSwitch, TwoRestartsInARowLeaveTheDoorOpenableBySwitch) {
   Build();
-  Press();
-  FadedOut();
-  RunPanToItsEnd();
-  Frames(250);
-  ASSERT_TRUE(Door()->mUnlocked);
-  RestartFromCheckpoint();
-  RestartFromCheckpoint();
-  EXPECT_EQ(door->numOfLocks, 1);
-  EXPECT_FALSE(Door()->mUnlocked);
-
-  // Used again, then two more restarts.
-  Frame({kE});
-  FadedOut();
-  RunPanToItsEnd();
-  Frames(250);
-  ASSERT_TRUE(Door()->mUnlocked);
-  RestartFromCheckpoint();
-  RestartFromCheckpoint();
-  EXPECT_EQ(door->numOfLocks, 1);
-  EXPECT_FALSE(player->mLockPlayerMovement);
-
+  MovePlayer(kSwitchSpot);
+  Frames(2);
+  // Used, then two restarts; twice over (the list holds the first round's
+  // entries as well in the second).
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Frame({kE});
+    FadedOut();
+    RunPanToItsEnd();
+    Frames(250);
+    ASSERT_TRUE(Door()->mUnlocked);
+    RestartFromCheckpoint();
+    RestartFromCheckpoint();
+    EXPECT_EQ(door->numOfLocks, 1);
+    EXPECT_FALSE(Door()->mUnlocked);
+    EXPECT_FALSE(player->mLockPlayerMovement);
+  }
   Frame({kE});
   FadedOut();
   RunPanToItsEnd();
