@@ -13,6 +13,7 @@
 #include "Engine/EnemyStates/UnalertedState.h"
 #include "Engine/Logic/StartNode.h"
 #include "Engine/ObjectiveStates/CheckpointState.h"
+#include "Engine/ObjectiveStates/DoorState.h"
 #include "Engine/ObjectiveStates/DoorSwitchState.h"
 #include "Engine/ObjectiveStates/KeyState.h"
 #include "Engine/ObjectiveStates/ShadowSourceState.h"
@@ -33,6 +34,7 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::PATROL, &Make<PatrolState>},
     {STATE_TYPE::COWER, &Make<CoweringState>},
     {STATE_TYPE::BGM, &Make<BGMState>},
+    {STATE_TYPE::DOOR, &Make<DoorState>},
     {STATE_TYPE::DOORSWITCH, &Make<DoorSwitchState>},
     {STATE_TYPE::KEY, &Make<KeyState>},
     {STATE_TYPE::CHECKPOINT, &Make<CheckpointState>},

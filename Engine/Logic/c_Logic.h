@@ -6,6 +6,7 @@
 #include "Engine/Core/ComponentBase.h"
 #include "Engine/Core/ObjectRef.h"
 #include "Engine/Logic/Checkers.h"
+#include "Engine/Logic/LogicStateRef.h"
 #include "Engine/Math/Vector.h"
 
 class Entity;
@@ -117,7 +118,9 @@ class c_Logic : public ComponentOf<c_Logic> {
   // Degrees.
   float mFinalRotationForLightSwitch = 270.0f;
   std::vector<ComponentRef<c_Logic>> killedEnemies;
-  std::vector<LogicState*> door_switch_key_list;
+  // The player's doors, switches and keys used so far, in the order they
+  // were used (one entry per use), for restart scripts to Reset.
+  std::vector<LogicStateRef> door_switch_key_list;
 
   // --- Input requests -------------------------------------------------------
   // Written by the keyboard, mouse and gamepad code (c_Input, Controller) and

@@ -60,6 +60,8 @@ class s_Logic : public SystemBase {
 
   // The entity named "Player", found every frame; null when there is none.
   EntityRef mPlayerEntity;
+  // The checkpoint the player reached last.
+  EntityRef mCurrentCheckpoint;
   ComponentManager<c_Logic> logicManager;
   ComponentManager<c_Pathfinding> pathfindingManager;
   ComponentManager<c_ShadowStretching> shadowStretchingManager;

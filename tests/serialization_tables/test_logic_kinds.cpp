@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "Engine/Logic/LogicKinds.h"
+#include "Engine/ObjectiveStates/DoorState.h"
 #include "tests/serialization_tables/TestClasses.h"
 
 namespace tables_test {
@@ -41,7 +42,7 @@ constexpr Expected kStates[] = {
     {17, &typeid(BGMState)},
     {18, nullptr},  // ENEMYIDLE
     {19, nullptr},  // ENEMYSTUN
-    {20, nullptr},  // DOOR
+    {20, &typeid(DoorState)},
     {21, &typeid(DoorSwitchState)},
     {22, &typeid(KeyState)},
     {23, &typeid(CheckpointState)},
