@@ -158,30 +158,27 @@ void EditorCameraWindow::DrawConverter() {
   ImGui::PopID();
 }
 
-void EditorCameraWindow::LoadStaticModel(bool binary) {
-  std::string message;
-  bool success = false;
-  mConverter.ImportStatic(message, success);
-  mStatus = message + mConverter.fileName;
-  if (!success) return;
-  std::string written;
-  if (!mConverter.WriteStatic(binary, !binary && mReadable, written)) {
-    mStatus = written;
-    return;
-  }
-  if (binary) ReloadModel(mConverter.fileName + "mvn");
-}
+void EditorCameraWindow::LoadStaticModel(bool binary) { Convert(false, binary); }
 
-void EditorCameraWindow::LoadAnimatedModel(bool binary) {
+void EditorCameraWindow::LoadAnimatedModel(bool binary) { Convert(true, binary); }
+
+void EditorCameraWindow::Convert(bool animated, bool binary) {
   std::string message;
   bool success = false;
-  mConverter.ImportAnimated(message, success);
+  if (animated) {
+    mConverter.ImportAnimated(message, success);
+  } else {
+    mConverter.ImportStatic(message, success);
+  }
   mStatus = message + mConverter.fileName;
   if (!success) return;
   std::string written;
-  if (!mConverter.WriteAnimated(binary, !binary && mReadable, mClips, written)) {
+  const bool readable = !binary && mReadable;
+  const bool wrote = animated ? mConverter.WriteAnimated(binary, readable, mClips, written)
+                              : mConverter.WriteStatic(binary, readable, written);
+  if (!wrote) {
     mStatus = written;
     return;
   }
-  if (binary) ReloadModel(mConverter.fileName + "anim");
+  if (binary) ReloadModel(mConverter.fileName + (animated ? "anim" : "mvn"));
 }

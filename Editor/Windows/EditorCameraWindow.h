@@ -52,5 +52,6 @@ class EditorCameraWindow : public BaseWindow {
   void DrawCameraSettings();
   void DrawSpriteSheetMaker();
   void DrawConverter();
+  void Convert(bool animated, bool binary);
   bool mModelChoiceSet = false;
 };

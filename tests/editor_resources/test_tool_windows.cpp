@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/ControlsWindow.h"
@@ -232,6 +233,30 @@ TEST_F(ToolTest, TheCameraWindowsSectionsDrawWithTheirHeadersOpen) {
   }
   for (int i = 0; i < 3; ++i) Step(ImVec2(-1, -1));
   EXPECT_EQ(tools->mModelChoice, "GoodLongHouse.fbx");
+}
+
+}  // namespace
+}  // namespace edtest
+
+namespace edtest {
+namespace {
+
+TEST_F(ToolTest, PickingRefusesARayThatIsNotFinite) {
+  AddEntity("Box", 0, {0, 0, 0});
+  Vector3f hit;
+  ASSERT_NE(g_s_Graphics->PickEntity({-5, 0, 0}, {1, 0, 0}, &hit), nullptr);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    Vector3f origin, direction;
+  };
+  const Case cases[] = {{{-5, 0, 0}, {inf, 0, 0}}, {{-5, 0, 0}, {nan, 0, 0}}, {{-inf, 0, 0}, {1, 0, 0}},
+                        {{-5, nan, 0}, {1, 0, 0}}};
+  for (const Case& c : cases) {
+    hit = Vector3f{7, 7, 7};
+    EXPECT_EQ(g_s_Graphics->PickEntity(c.origin, c.direction, &hit), nullptr) << c.direction.x;
+    EXPECT_EQ(hit.x, 7.0f);
+  }
 }
 
 }  // namespace
