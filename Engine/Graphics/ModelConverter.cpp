@@ -207,9 +207,19 @@ void ReadBones(Reading& r, uint32_t meshIndex, const aiMesh& mesh) {
       }
     }
   }
+  // The four weights kept of a vertex that had more sum to 1 again, so the
+  // skinned pass does not pull it towards the bones' origin.
+  for (uint32_t vertex : overfull) {
+    VertexBoneData& data = model.meshData.boneData[vertex];
+    float sum = 0.0f;
+    for (float w : data.weights) sum += w;
+    if (sum > 0.0f) {
+      for (float& w : data.weights) w /= sum;
+    }
+  }
   if (!overfull.empty()) {
     LogToEngine("Model converter: %s: %zu vertices of mesh %u (%s) have more than four bone weights; the four largest "
-        "are kept\n",
+        "are kept, scaled to sum to 1\n",
         r.source.c_str(), overfull.size(), meshIndex, mesh.mName.C_Str());
   }
   if (strayWeights > 0) {
@@ -443,6 +453,28 @@ void ModelConverter::Import(bool animated, std::string& message, bool& success) 
     ConvertAnimated(*mScene);
   } else {
     ConvertStatic(*mScene);
+  }
+  // What the renderer cannot draw is refused rather than written.
+  const Model& model = animated ? static_cast<const Model&>(animatedModel) : staticModel;
+  std::string refusal;
+  if (model.meshData.indices.empty()) {
+    refusal = "Error::MODEL::no triangles to draw (the file holds only points or lines, or nothing the importer "
+              "could read), nothing converted: ";
+  } else if (animated && animatedModel.boneCount == 0) {
+    refusal = "Error::MODEL::no mesh is weighted to bones (a static model, or one animated by moving its nodes), "
+              "so it cannot be drawn as an animated model; use \"Load Static Model\": ";
+  }
+  if (!refusal.empty()) {
+    if (animated) {
+      ResetAnimated();
+    } else {
+      ResetStatic();
+    }
+    ReleaseScene();
+    message = refusal;
+    success = false;
+    LogToEngine("Model converter: %s%s\n", message.c_str(), path.c_str());
+    return;
   }
   message = "Success!";
   success = true;

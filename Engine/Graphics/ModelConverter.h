@@ -35,10 +35,15 @@ class ModelConverter {
   // into one space (scaled into -1..1 when oneone is set). message is
   // "Success!" or "Error::ASSIMP::" followed by the importer's description;
   // success tells which. The previous scene is released first; a failed
-  // import leaves staticModel empty and WriteStatic refusing.
+  // import leaves staticModel empty and WriteStatic refusing. An import
+  // without a triangle (only points or lines, or nothing read) fails with a
+  // message beginning "Error::MODEL::" (ending ": ", for the editor to add
+  // the file name).
   void ImportStatic(std::string& message, bool& success);
   // Imports folder + fileName into animatedModel: node tree, bones, weights
-  // and animations. Messages as for ImportStatic.
+  // and animations. Messages as for ImportStatic; an import in which no
+  // vertex is weighted to a bone (a static model, or one animated by moving
+  // nodes) fails too, its message naming "Load Static Model".
   void ImportAnimated(std::string& message, bool& success);
 
   // The steps after the import, on a scene the caller keeps: what

@@ -26,6 +26,12 @@ float PickExtent(float scale) {
 
 Entity* s_Graphics::PickEntity(const Vector3f& origin, const Vector3f& direction, Vector3f* hitPoint) {
   if (!g_s_Transform) return nullptr;
+  // A camera field set to infinity or NaN (by a script or the inspector)
+  // gives a ray that meets nothing.
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z) ||
+      !std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z)) {
+    return nullptr;
+  }
   float best = kPickLimit;
   Entity* result = nullptr;
   for (c_Transform* transform : g_s_Transform->transformManager.mDenseList) {

@@ -149,6 +149,12 @@ void s_Graphics::Init() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTargetSize, kTargetSize);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     targetFramebuffers[i] = CreateRenderTargetFBO(targetTextures[i], targetDepthBuffers[i]);
+    // Targets the frame does not draw into (the archetype window shows the
+    // second) show black, not whatever the memory held.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffers[i]);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   // FreeType.
@@ -291,6 +297,7 @@ void s_Graphics::Update() {
   // Follow camera.
   UpdateThirdPersonCamera();
   if (!mGlReady) return;
+  QueueDebugDisplays();
   // Transparent list.
   BuildTransparentList();
   // Animation clocks.
@@ -324,6 +331,17 @@ void s_Graphics::Update() {
 
   // Back to the window.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void s_Graphics::QueueDebugDisplays() {
+  if (!g_s_Transform || !(debugDisplay || colliderDebugDisplay)) return;
+  for (c_Transform* transform : g_s_Transform->transformManager.mDenseList) {
+    if (!transform) continue;
+    if (debugDisplay) debugQueue.AddDebugCube(0, transform->mWorldMatrix);
+    if (colliderDebugDisplay && g_s_Physics) {
+      if (Entity* entity = FindEntity(transform->entityID)) g_s_Physics->DrawColliderDebugShapes(entity, debugQueue);
+    }
+  }
 }
 
 void s_Graphics::OnSceneLoad() {

@@ -297,6 +297,16 @@ class s_Graphics : public SystemBase {
   bool doorPanActive = false;
   bool noShadows = false;
 
+  // The editor's two debug displays, switched in its camera window: while
+  // debugDisplay is set every frame queues a wire cube with the world matrix
+  // of every transform; while colliderDebugDisplay is set it queues the
+  // collider shapes of every transform's entity (s_Physics).
+  bool debugDisplay = false;
+  bool colliderDebugDisplay = false;
+  // Queues this frame's shapes of the two displays (called by Update before
+  // the scene pass draws the queue).
+  void QueueDebugDisplays();
+
   ComponentManager<c_Graphics> graphicsManager;
   ComponentManager<c_SkyBox> skyBoxManager;
   ComponentManager<c_BaseLight> lightManager;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <locale>
+#include <map>
 #include <set>
 
 #include <sys/resource.h>
@@ -189,9 +190,20 @@ TEST_F(ConverterTest, AFifthWeightKeepsTheFourLargestAndIsLogged) {
   converter.ConvertAnimated(*s);
 
   const VertexBoneData& d = converter.animatedModel.meshData.boneData[0];
-  std::set<std::pair<int, float>> kept;
-  for (int slot = 0; slot < 4; ++slot) kept.insert({d.ids[slot], d.weights[slot]});
-  EXPECT_EQ(kept, (std::set<std::pair<int, float>>{{1, 0.3f}, {2, 0.2f}, {3, 0.25f}, {4, 0.15f}}));
+  // The four largest, scaled to sum to 1 (they summed to 0.9).
+  std::map<int, float> kept;
+  for (int slot = 0; slot < 4; ++slot) kept[d.ids[slot]] = d.weights[slot];
+  ASSERT_EQ(kept.size(), 4u);
+  const std::map<int, float> expected = {{1, 0.3f / 0.9f}, {2, 0.2f / 0.9f}, {3, 0.25f / 0.9f}, {4, 0.15f / 0.9f}};
+  float sum = 0.0f;
+  for (const auto& [bone, weight] : expected) {
+    ASSERT_EQ(kept.count(bone), 1u) << bone;
+    EXPECT_NEAR(kept[bone], weight, 1e-6f) << bone;
+    sum += kept[bone];
+  }
+  EXPECT_NEAR(sum, 1.0f, 1e-6f);
+  // A vertex with fewer weights keeps them as they are.
+  EXPECT_EQ(converter.animatedModel.meshData.boneData[1].weights[0], 1.0f);
   EXPECT_NE(Log().find("1 vertices of mesh 0 (Heavy) have more than four bone weights"), std::string::npos) << Log();
   std::string message;
   std::vector<AnimationClip> clips;

@@ -114,7 +114,18 @@ FixtureFile PointsAndLinesObjFixture() {
           "p 7\n"};
 }
 
-FixtureFile SkinnedGltfFixture() {
+FixtureFile LinesOnlyObjFixture() {
+  return {kLinesOnlyObjFixture,
+          "o Wire\n"
+          "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+          "l 1 2 3 4\n"
+          "p 1\n"};
+}
+
+namespace {
+// The strip of the skinned fixture, with its skin, or without one and with
+// the animation turning the mesh's own node.
+FixtureFile StripGltf(bool skinned) {
   Buffer b;
   const float xs[2] = {-0.25f, 0.25f};
   // Positions, normals, uvs, joints, weights: three rows of two vertices.
@@ -198,17 +209,20 @@ FixtureFile SkinnedGltfFixture() {
       "{\"name\":\"Strip Rig\",\"children\":[1,3]},"
       "{\"name\":\"Lower Bone\",\"translation\":[0,0,0],\"children\":[2]},"
       "{\"name\":\"Upper Bone\",\"translation\":[0,1,0]},"
-      "{\"name\":\"Strip Mesh\",\"mesh\":0,\"skin\":0}],\n";
-  json +=
-      "\"meshes\":[{\"name\":\"Strip\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,"
-      "\"TEXCOORD_0\":2,\"JOINTS_0\":3,\"WEIGHTS_0\":4},\"indices\":5,\"material\":0}]}],\n";
+      "{\"name\":\"Strip Mesh\",\"mesh\":0" +
+      std::string(skinned ? ",\"skin\":0" : "") + "}],\n";
+  json += "\"meshes\":[{\"name\":\"Strip\",\"primitives\":[{\"attributes\":{\"POSITION\":0,\"NORMAL\":1,"
+          "\"TEXCOORD_0\":2" +
+          std::string(skinned ? ",\"JOINTS_0\":3,\"WEIGHTS_0\":4" : "") + "},\"indices\":5,\"material\":0}]}],\n";
   json +=
       "\"materials\":[{\"name\":\"Strip Paint\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0}}}],\n";
   json += "\"textures\":[{\"source\":0}],\"images\":[{\"uri\":\"strip_diff.dds\"}],\n";
-  json += "\"skins\":[{\"name\":\"Strip Skin\",\"joints\":[1,2],\"inverseBindMatrices\":6,\"skeleton\":1}],\n";
-  json +=
-      "\"animations\":[{\"name\":\"Bend Strip\",\"channels\":[{\"sampler\":0,\"target\":{\"node\":2,"
-      "\"path\":\"rotation\"}}],\"samplers\":[{\"input\":7,\"output\":8,\"interpolation\":\"LINEAR\"}]}],\n";
+  if (skinned) {
+    json += "\"skins\":[{\"name\":\"Strip Skin\",\"joints\":[1,2],\"inverseBindMatrices\":6,\"skeleton\":1}],\n";
+  }
+  json += "\"animations\":[{\"name\":\"Bend Strip\",\"channels\":[{\"sampler\":0,\"target\":{\"node\":" +
+          std::string(skinned ? "2" : "3") +
+          ",\"path\":\"rotation\"}}],\"samplers\":[{\"input\":7,\"output\":8,\"interpolation\":\"LINEAR\"}]}],\n";
   json += "\"accessors\":[";
   json += "{\"bufferView\":0,\"componentType\":5126,\"count\":6,\"type\":\"VEC3\",\"min\":[-0.25,0,0],"
           "\"max\":[0.25,2,0]},";
@@ -224,8 +238,13 @@ FixtureFile SkinnedGltfFixture() {
   json += "\"bufferViews\":[" + viewsJson + "],\n";
   json += "\"buffers\":[{\"byteLength\":" + std::to_string(total) +
           ",\"uri\":\"data:application/octet-stream;base64," + Base64(b.Bytes()) + "\"}]\n}\n";
-  return {kSkinnedGltfFixture, json};
+  return {skinned ? kSkinnedGltfFixture : kNodeAnimatedGltfFixture, json};
 }
+}  // namespace
+
+FixtureFile SkinnedGltfFixture() { return StripGltf(true); }
+
+FixtureFile NodeAnimatedGltfFixture() { return StripGltf(false); }
 
 bool ExportAsciiFbx(const std::string& source, const std::string& target, std::string& error) {
   const aiScene* scene = aiImportFile(source.c_str(), 0);
@@ -270,9 +289,12 @@ bool WriteModelConverterFixtures(const std::string& folder, std::string& error) 
   std::vector<FixtureFile> files = StaticObjFixture();
   files.push_back(PointsAndLinesObjFixture());
   files.push_back(SkinnedGltfFixture());
+  files.push_back(LinesOnlyObjFixture());
+  files.push_back(NodeAnimatedGltfFixture());
   for (const FixtureFile& f : files) {
     if (!WriteText(dir / f.name, f.bytes, error)) return false;
   }
   return ExportAsciiFbx((dir / kStaticObjFixture).string(), (dir / kStaticFbxFixture).string(), error) &&
-         ExportAsciiFbx((dir / kSkinnedGltfFixture).string(), (dir / kSkinnedFbxFixture).string(), error);
+         ExportAsciiFbx((dir / kSkinnedGltfFixture).string(), (dir / kSkinnedFbxFixture).string(), error) &&
+         ExportAsciiFbx((dir / kNodeAnimatedGltfFixture).string(), (dir / kNodeAnimatedFbxFixture).string(), error);
 }

@@ -18,6 +18,9 @@ inline constexpr const char* kPointsLinesObjFixture = "FixturePointsLines.obj";
 inline constexpr const char* kSkinnedGltfFixture = "FixtureSkinned.gltf";
 inline constexpr const char* kStaticFbxFixture = "FixtureStatic.fbx";
 inline constexpr const char* kSkinnedFbxFixture = "FixtureSkinned.fbx";
+inline constexpr const char* kLinesOnlyObjFixture = "FixtureLinesOnly.obj";
+inline constexpr const char* kNodeAnimatedGltfFixture = "FixtureNodeAnimated.gltf";
+inline constexpr const char* kNodeAnimatedFbxFixture = "FixtureNodeAnimated.fbx";
 
 // The static OBJ: object "Box" (cube -1..1, material "Wood") and object
 // "Roof Plate" (a quad at y = 3 over x 0..2, z -1..1, material "Metal"), so
@@ -32,6 +35,9 @@ std::vector<FixtureFile> StaticObjFixture();
 // one point, all in one object.
 FixtureFile PointsAndLinesObjFixture();
 
+// An OBJ of one line strip and one point: nothing the renderer draws.
+FixtureFile LinesOnlyObjFixture();
+
 // The skinned glTF: a strip facing +z, x in -0.25..0.25, y in 0..2, with 6
 // vertices in three rows (y = 0, 1, 2) and 4 triangles. Nodes: "Strip Rig" >
 // {"Lower Bone" at the origin > "Upper Bone" at y = 1, "Strip Mesh"}. Row 0
@@ -40,6 +46,10 @@ FixtureFile PointsAndLinesObjFixture();
 // at 0 s to kSkinnedFixtureTurnDegrees at 1 s and back at 2 s. The material
 // "Strip Paint" has the base colour image strip_diff.dds.
 FixtureFile SkinnedGltfFixture();
+
+// The strip of the skinned glTF without its skin: the animation turns the
+// node "Strip Mesh" itself (animation by moving nodes).
+FixtureFile NodeAnimatedGltfFixture();
 
 // The rotation key of "Upper Bone" at 1 s, x, y, z, w.
 inline constexpr float kSkinnedFixtureTurnDegrees = 60.0f;
@@ -51,5 +61,6 @@ inline constexpr double kSkinnedFixtureKeySeconds = 1.0;
 bool ExportAsciiFbx(const std::string& source, const std::string& target, std::string& error);
 
 // Writes every fixture into folder (created when missing): the OBJ files, the
-// glTF, and FixtureStatic.fbx and FixtureSkinned.fbx made from them.
+// glTFs, and FixtureStatic.fbx, FixtureSkinned.fbx and FixtureNodeAnimated.fbx
+// made from them.
 bool WriteModelConverterFixtures(const std::string& folder, std::string& error);
