@@ -27,6 +27,9 @@ class WidgetFrames : public ::testing::Test {
     io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
     io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
     io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
+    io.KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
+    // Presses a few frames apart are never taken for a double click.
+    io.MouseDoubleClickTime = 0.0f;
   }
   void TearDown() override { ImGui::DestroyContext(mContext); }
 

@@ -22,7 +22,7 @@ class Inspector : public edtest::EditorTest {
   ImGuiWindow* InspectorWindow() { return ImGui::FindWindowByName("Inspector"); }
   bool InspectorDrawn() {
     ImGuiWindow* w = InspectorWindow();
-    return w && w->WasActive;
+    return w && w->Active;
   }
   // An archetype record "Arc" with a transform, saved to its file and loaded
   // for editing.
@@ -244,7 +244,7 @@ class InspectorLua : public Inspector {
     InstallLuaScriptBridge();
     std::filesystem::create_directories("Assets/Lua");
     std::ofstream("Assets/Lua/vars.lua")
-        << "count = 3\nspeed = 2.5\na = Vector3f(1, 2, 3)\nb = a\ncfg = { depth = 4 }\n"
+        << "count = 3\nspeed = 2.5\na = Vector3f.new(1, 2, 3)\nb = a\ncfg = { depth = 4 }\n"
            "function Check() return math.type(count) .. ' ' .. tostring(rawequal(a, b)) .. ' ' .. "
            "math.type(cfg.depth) .. ' ' .. tostring(speed) end\n";
   }
@@ -259,7 +259,7 @@ TEST_F(InspectorLua, SelectedForManyFramesTheScriptsValuesStay) {
   Entity* e = AddEntity("E", 0);
   c_Lua* script = Add<c_Lua>(e);
   g_s_Lua->LoadScript(script, "Assets/Lua\\vars.lua");
-  ASSERT_FALSE(script->mError) << Log();
+  ASSERT_FALSE(script->mError) << engine.mLogText;
   EXPECT_EQ(Check(*script), "integer true integer 2.5");
   editor->Select(e);
   for (int i = 0; i < 30; ++i) Frame();

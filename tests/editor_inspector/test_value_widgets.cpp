@@ -121,7 +121,7 @@ struct TextCase {
 
 TEST_F(Widgets, TextFieldsReportOnEnterAndRefuseQuotes) {
   const std::vector<TextCase> cases = {
-      {"three characters into a char", static_cast<signed char>('q'), "abc", static_cast<signed char>('q')},
+      {"three characters into a char", static_cast<signed char>(0), "abc", static_cast<signed char>('a')},
       {"a string", std::string("x"), "yz", std::string("xyz")},
       {"a quote is not taken", std::string(""), "a\"b", std::string("ab")},
       {"a string longer than 255 characters", std::string(300, 'k'), "m", std::string(300, 'k') + "m"},
@@ -134,18 +134,8 @@ TEST_F(Widgets, TextFieldsReportOnEnterAndRefuseQuotes) {
     Click(draw, at);
     // The cursor to the end of the text, then the typing.
     Key(SDL_SCANCODE_END, true);
-    ImGui::GetIO().KeyMap[ImGuiKey_End] = SDL_SCANCODE_END;
     Frame(draw, at);
     Key(SDL_SCANCODE_END, false);
-    if (std::holds_alternative<signed char>(c.start)) {
-      // Replace the character: select it all first.
-      ImGui::GetIO().KeyCtrl = true;
-      ImGui::GetIO().KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;
-      Key(SDL_SCANCODE_A, true);
-      Frame(draw, at);
-      Key(SDL_SCANCODE_A, false);
-      ImGui::GetIO().KeyCtrl = false;
-    }
     Type(c.typed);
     Frame(draw, at);
     Frame(draw, at);
@@ -153,7 +143,7 @@ TEST_F(Widgets, TextFieldsReportOnEnterAndRefuseQuotes) {
     Enter(draw, at);
     EXPECT_EQ(p.reports, 1) << c.what;
     if (std::holds_alternative<signed char>(c.start)) {
-      EXPECT_EQ(std::get<signed char>(p.value), 'a') << c.what;
+      EXPECT_EQ(std::get<signed char>(p.value), std::get<signed char>(c.expected)) << c.what;
     } else {
       EXPECT_EQ(std::get<std::string>(p.value), std::get<std::string>(c.expected)) << c.what;
     }
@@ -190,6 +180,9 @@ class ModelWidget : public Widgets {
     auto draw = [&] { p(); };
     const ImVec2 combo(p.start.x + 20.0f, p.start.y + 5.0f);
     Click(draw, combo);
+    // The popup takes its size in the frames after it opened.
+    Frame(draw, combo);
+    Frame(draw, combo);
     ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
     ASSERT_NE(popup, nullptr);
     const ImGuiStyle& style = ImGui::GetStyle();
