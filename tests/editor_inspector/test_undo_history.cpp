@@ -210,3 +210,37 @@ TEST(ApplyEdit, SpecialTargetsAndTheClassNamePrefix) {
 
 }  // namespace
 }  // namespace insptest
+
+namespace insptest {
+namespace {
+
+// The inspector's own table: its settings and history, for reflection.
+TEST(InspectorTable, SettingsRowsAndTheHiddenDepthSwitch) {
+  PropertyInspector inspector;
+  auto paths = [&] {
+    std::vector<std::string> out;
+    PropertyPathBuffer buffer{};
+    const int prefix = std::snprintf(buffer, sizeof buffer, "%s/", inspector.GetPropertyTable().ClassName());
+    inspector.GetPropertyTable().Enumerate(&inspector, buffer, prefix,
+                                           [&](std::string_view path, PropertyValue&&, const property::table&,
+                                               uint64_t, property::flags::type) { out.emplace_back(path); });
+    return out;
+  };
+  auto has = [](const std::vector<std::string>& list, const char* path) {
+    return std::find(list.begin(), list.end(), path) != list.end();
+  };
+  std::vector<std::string> rows = paths();
+  EXPECT_TRUE(has(rows, "Inspector/Settings/WindowPadding.x"));
+  EXPECT_TRUE(has(rows, "Inspector/Settings/Help Popup/MaxSizeInChars"));
+  EXPECT_TRUE(has(rows, "Inspector/Settings/Background/Depth"));
+  EXPECT_TRUE(has(rows, "Inspector/UndoSystem/MaxSteps"));
+  EXPECT_TRUE(PropertyInspector::StaticPropertyTable().SetByQualifiedPath(
+      &inspector, "Inspector/Settings/WindowPadding.y", PropertyValue(7.0f)));
+  EXPECT_EQ(inspector.m_Settings.m_WindowPadding.y, 7.0f);
+  inspector.m_Settings.m_bRenderLeftBackground = false;
+  inspector.m_Settings.m_bRenderRightBackground = false;
+  EXPECT_FALSE(has(paths(), "Inspector/Settings/Background/Depth"));
+}
+
+}  // namespace
+}  // namespace insptest
