@@ -72,34 +72,33 @@ const char* FormatOf(const PropertyEditStyle& style, const char* fallback) {
   return style.m_pFormat ? style.m_pFormat : fallback;
 }
 
-void DrawInt(entry& state, int32_t current, const PropertyEditStyle& style, bool readOnly) {
-  if (readOnly) return DrawReadOnlyIntValue(FormatOf(style, "%d"), current);
-  int32_t edited = current;
-  const char* format = FormatOf(style, "%d");
-  int32_t minimum = static_cast<int32_t>(style.m_Minimum), maximum = static_cast<int32_t>(style.m_Maximum);
-  bool changed;
-  if (style.m_Widget == PropertyWidget::IntSlider) {
-    minimum = std::clamp(minimum, -kIntSliderLimit, kIntSliderLimit);
-    maximum = std::clamp(maximum, -kIntSliderLimit, kIntSliderLimit);
-    changed = ImGui::SliderScalar("##value", ImGuiDataType_S32, &edited, &minimum, &maximum, format);
-  } else {
-    changed = ImGui::DragScalar("##value", ImGuiDataType_S32, &edited, style.m_Speed, &minimum, &maximum, format);
+// An int or float: a drag field over the style's range, or a slider (kept
+// within half the type's range, as the interface requires) when the style
+// asks for one.
+template <typename T>
+void DrawNumber(entry& state, T current, const PropertyEditStyle& style, bool readOnly) {
+  constexpr bool kInt = std::is_same_v<T, int32_t>;
+  const char* format = FormatOf(style, kInt ? "%d" : "%.3f");
+  if (readOnly) {
+    if constexpr (kInt) {
+      DrawReadOnlyIntValue(format, current);
+    } else {
+      DrawReadOnlyFloatValue(format, current);
+    }
+    return;
   }
-  Report(state, changed, current, edited, ImGui::IsItemDeactivatedAfterEdit());
-}
-
-void DrawFloat(entry& state, float current, const PropertyEditStyle& style, bool readOnly) {
-  if (readOnly) return DrawReadOnlyFloatValue(FormatOf(style, "%.3f"), current);
-  float edited = current;
-  const char* format = FormatOf(style, "%.3f");
-  float minimum = static_cast<float>(style.m_Minimum), maximum = static_cast<float>(style.m_Maximum);
+  constexpr ImGuiDataType kType = kInt ? ImGuiDataType_S32 : ImGuiDataType_Float;
+  constexpr T kLimit = kInt ? static_cast<T>(kIntSliderLimit) : static_cast<T>(kFloatSliderLimit);
+  constexpr PropertyWidget kSlider = kInt ? PropertyWidget::IntSlider : PropertyWidget::FloatSlider;
+  T edited = current;
+  T minimum = static_cast<T>(style.m_Minimum), maximum = static_cast<T>(style.m_Maximum);
   bool changed;
-  if (style.m_Widget == PropertyWidget::FloatSlider) {
-    minimum = std::clamp(minimum, -kFloatSliderLimit, kFloatSliderLimit);
-    maximum = std::clamp(maximum, -kFloatSliderLimit, kFloatSliderLimit);
-    changed = ImGui::SliderScalar("##value", ImGuiDataType_Float, &edited, &minimum, &maximum, format);
+  if (style.m_Widget == kSlider) {
+    minimum = std::clamp(minimum, -kLimit, kLimit);
+    maximum = std::clamp(maximum, -kLimit, kLimit);
+    changed = ImGui::SliderScalar("##value", kType, &edited, &minimum, &maximum, format);
   } else {
-    changed = ImGui::DragScalar("##value", ImGuiDataType_Float, &edited, style.m_Speed, &minimum, &maximum, format);
+    changed = ImGui::DragScalar("##value", kType, &edited, style.m_Speed, &minimum, &maximum, format);
   }
   Report(state, changed, current, edited, ImGui::IsItemDeactivatedAfterEdit());
 }
@@ -420,9 +419,9 @@ void DrawValue(entry& state, const PropertyValue& value, const PropertyName* nam
   if (name && name->m_EditStyle && name->m_EditStyle->m_Kind == kind) style = *name->m_EditStyle;
   const bool script = name && name->m_Name == "mLuaFilePath" && !(name && name->m_EditStyle);
   switch (kind) {
-    case 0: return DrawInt(state, std::get<0>(value), style, readOnly);
+    case 0: return DrawNumber(state, std::get<0>(value), style, readOnly);
     case 1: return DrawBool(state, std::get<1>(value), readOnly);
-    case 2: return DrawFloat(state, std::get<2>(value), style, readOnly);
+    case 2: return DrawNumber(state, std::get<2>(value), style, readOnly);
     case 3: return DrawUnsigned(state, std::get<3>(value), readOnly);
     case 4: return DrawDouble(state, std::get<4>(value), readOnly);
     case 5: return DrawChar(state, std::get<5>(value), readOnly);

@@ -14,6 +14,23 @@
 
 namespace insptest {
 
+// One frame of the current interface context: a window of `size` at the
+// origin holding what `draw` draws, the mouse at `mouse`.
+inline void ProbeFrame(const std::function<void()>& draw, ImVec2 mouse, bool down, ImVec2 size = ImVec2(600, 400)) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(1280, 800);
+  io.DeltaTime = 1.0f / 60.0f;
+  io.MousePos = mouse;
+  io.MouseDown[0] = down;
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(size);
+  ImGui::Begin("Widgets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+  draw();
+  ImGui::End();
+  ImGui::Render();
+}
+
 class WidgetFrames : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,20 +50,8 @@ class WidgetFrames : public ::testing::Test {
   }
   void TearDown() override { ImGui::DestroyContext(mContext); }
 
-  // One frame of a 600 x 400 window at the origin holding what `draw` draws.
   void Frame(const std::function<void()>& draw, ImVec2 mouse = ImVec2(-1, -1), bool down = false) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("Widgets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    draw();
-    ImGui::End();
-    ImGui::Render();
+    ProbeFrame(draw, mouse, down);
   }
   // Presses and releases the left button at the point.
   void Click(const std::function<void()>& draw, ImVec2 at) {

@@ -12,6 +12,7 @@
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/Physics/s_Physics.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor_inspector/WidgetFrames.h"
 
 namespace insptest {
 namespace {
@@ -272,22 +273,15 @@ TEST_F(InspectorLua, SelectedForManyFramesTheScriptsValuesStay) {
   const PropertyValue path(script->mLuaFilePath);
   ImGuiID speedId = 0;
   auto probe = [&](ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(1280, 800);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 400));
-    ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::PushID("speed");
-    speedId = ImGui::GetID("speed");
-    ImGui::PopID();
-    property::editor::undo::entry state(6);
-    property::widgets::DrawValue(state, path, &name, false, e);
-    ImGui::End();
-    ImGui::Render();
+    ProbeFrame(
+        [&] {
+          ImGui::PushID("speed");
+          speedId = ImGui::GetID("speed");
+          ImGui::PopID();
+          property::editor::undo::entry state(6);
+          property::widgets::DrawValue(state, path, &name, false, e);
+        },
+        mouse, down, ImVec2(500, 400));
   };
   probe(ImVec2(-1, -1), false);
   ImVec2 at(-1, -1);
