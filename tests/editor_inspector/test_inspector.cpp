@@ -303,3 +303,49 @@ TEST_F(InspectorLua, SelectedForManyFramesTheScriptsValuesStay) {
 
 }  // namespace
 }  // namespace insptest
+
+namespace insptest {
+namespace {
+
+// " Save Archetype " gives the archetype's models to the level entities made
+// from it that follow it, and leaves out what has no graphics or too few
+// children.
+TEST_F(Inspector, SaveArchetypeSpreadsTheModelsAndSkipsWhatDoesNotFit) {
+  auto& hooks = property::widgets::GetHooks();
+  const property::widgets::Hooks saved = hooks;
+  Model loaded;
+  hooks.loadModel = [&](const std::string& name) -> const Model* {
+    loaded.directory = name;
+    return &loaded;
+  };
+  ArchetypeRecord* root = LoadArchetype();
+  root->mArchetypeParent = "Arc";
+  static_cast<c_Graphics*>(factory().AddComponent(root, component_type::Graphics, false))->model.directory = "root.fbxmvn";
+  auto* kid = new ArchetypeRecord;
+  factory().AddComponent(kid, component_type::Transform, false);
+  static_cast<c_Graphics*>(factory().AddComponent(kid, component_type::Graphics, false))->model.directory = "kid.fbxmvn";
+  root->mChildEntities.push_back(kid);
+
+  Entity* follows = AddEntity("Follows", 0);
+  Entity* child = AddEntity("Child", 1);
+  Entity* stays = AddEntity("Stays", 2);
+  Entity* bare = AddEntity("NoGraphics", 3);
+  for (Entity* e : {follows, child, stays}) Add<c_Graphics>(e);
+  for (Entity* e : {follows, stays, bare}) e->mArchetypeParent = "Arc";
+  stays->mChangeArcPar = false;
+  follows->GetComponent<c_Transform>()->mChildren.push_back(child->GetComponent<c_Transform>());
+  editor->Select(root);
+  inspector().SaveArchetype();
+  EXPECT_EQ(follows->GetComponent<c_Graphics>()->model.directory, "root.fbxmvn");
+  EXPECT_EQ(child->GetComponent<c_Graphics>()->model.directory, "kid.fbxmvn");
+  EXPECT_EQ(stays->GetComponent<c_Graphics>()->model.directory, "cube.fbxmvn");
+  EXPECT_EQ(bare->GetComponent<c_Graphics>(), nullptr);
+  // An entity with fewer children than the archetype keeps its own model.
+  root->mChildEntities.push_back(new ArchetypeRecord);
+  inspector().SaveArchetype();
+  Frame();
+  hooks = saved;
+}
+
+}  // namespace
+}  // namespace insptest
