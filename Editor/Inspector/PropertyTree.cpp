@@ -23,9 +23,10 @@ struct Level {
 
 class Builder {
  public:
-  Builder(std::span<const InspectorRow> rows, TreeSink& sink) : mRows(rows), mSink(sink) {}
+  Builder(std::span<const InspectorRow> rows, TreeSink& sink, int counter)
+      : mRows(rows), mSink(sink), mCounter(counter) {}
 
-  void Run(std::string_view className) {
+  int Run(std::string_view className) {
     const uint32_t instance = InstanceIdOf(mRows);
     const std::string label = std::string(className) + "[" + std::to_string(instance) + "]";
     const bool open = mSink.Header(label, className);
@@ -40,6 +41,7 @@ class Builder {
       }
     }
     while (!mLevels.empty()) Leave();
+    return mCounter;
   }
 
  private:
@@ -154,8 +156,8 @@ uint32_t InstanceIdOf(std::span<const InspectorRow> rows) {
   return 0;
 }
 
-void Build(std::span<const InspectorRow> rows, std::string_view className, TreeSink& sink) {
-  Builder(rows, sink).Run(className);
+int Build(std::span<const InspectorRow> rows, std::string_view className, TreeSink& sink, int counter) {
+  return Builder(rows, sink, counter).Run(className);
 }
 
 }  // namespace property::tree

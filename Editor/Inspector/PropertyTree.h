@@ -88,8 +88,10 @@ uint32_t InstanceIdOf(std::span<const InspectorRow> rows);
 // Walks the rows of one object into the sink: the header "class[instance]",
 // then (while it is open) every row but "id" and "ComponentBase", each placed
 // in the level whose path it continues; rows of closed levels are left out.
-// Every level entered is left before it returns.
-void Build(std::span<const InspectorRow> rows, std::string_view className, TreeSink& sink);
+// Every level entered is left before it returns. Rows are counted on from
+// `counter` (the rows of the objects drawn before in the same group); the
+// count after the last row is returned.
+int Build(std::span<const InspectorRow> rows, std::string_view className, TreeSink& sink, int counter = 0);
 
 }  // namespace tree
 }  // namespace property

@@ -228,9 +228,8 @@ void PropertyInspector::ResizeList(const EditTarget& countRow, int count) {
 
 class InspectorTreeSink : public property::tree::TreeSink {
  public:
-  InspectorTreeSink(PropertyInspector& inspector, PropertyInspector::InspectedObject& object, Entity& selected,
-                    int& counter)
-      : mInspector(inspector), mObject(object), mSelected(selected), mCounter(counter),
+  InspectorTreeSink(PropertyInspector& inspector, PropertyInspector::InspectedObject& object, Entity& selected)
+      : mInspector(inspector), mObject(object), mSelected(selected),
         mInstance(property::tree::InstanceIdOf(object.m_Rows)) {}
 
   bool Header(const std::string& label, std::string_view id) override {
@@ -255,7 +254,6 @@ class InspectorTreeSink : public property::tree::TreeSink {
     const Settings& s = mInspector.m_Settings;
     const property::InspectorRow& data = *row.m_pRow;
     property::tree::RowAnswer answer;
-    mCounter = row.m_Counter;
 
     ImGui::NextColumn();
     ImGui::AlignTextToFramePadding();
@@ -364,7 +362,6 @@ class InspectorTreeSink : public property::tree::TreeSink {
   PropertyInspector& mInspector;
   PropertyInspector::InspectedObject& mObject;
   Entity& mSelected;
-  int& mCounter;
   uint32_t mInstance;
 };
 
@@ -381,8 +378,8 @@ void PropertyInspector::ShowHelp(const char* text) const {
 
 void PropertyInspector::RenderObject(InspectedObject& object, Entity& selected, int& counter) {
   ImGui::PushID(static_cast<int>(property::tree::InstanceIdOf(object.m_Rows)));
-  InspectorTreeSink sink(*this, object, selected, counter);
-  property::tree::Build(object.m_Rows, object.m_ClassName, sink);
+  InspectorTreeSink sink(*this, object, selected);
+  counter = property::tree::Build(object.m_Rows, object.m_ClassName, sink, counter);
   ImGui::PopID();
 }
 

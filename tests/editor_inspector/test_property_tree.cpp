@@ -144,6 +144,9 @@ TEST(PropertyTree, RowsAreFiledByWholeSegments) {
   RecordingSink sink;
   property::tree::Build(rows, "C", sink);
   EXPECT_EQ(sink.events, (Events{"H C[0]", "0 scope a OC", "1 leaf x", "P open", "0 leaf ab", "P open"}));
+  // The rows of an object are counted on from those of the objects before it.
+  RecordingSink next;
+  EXPECT_EQ(property::tree::Build(rows, "C", next, 5), 8);
 }
 
 }  // namespace
