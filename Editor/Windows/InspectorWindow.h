@@ -1,11 +1,18 @@
 #pragma once
 #include "Editor/BaseWindow.h"
 
-// The "Inspector" window, which draws the property inspector.
+class EntityWindow;
+
+// The "Inspector" window: each frame it collects the selected entity's
+// components and has the property inspector draw them. Nothing is drawn
+// while no entity is selected.
 class InspectorWindow : public BaseWindow {
  public:
   InspectorWindow() { mVisible = false; }
-  void Init() override { mVisible = true; }
+  // Binds the entity window and shows this window.
+  void Init() override;
   void Draw() override;
   std::string GetName() override { return "Inspector"; }
+
+  EntityWindow* mEntityWindow = nullptr;
 };

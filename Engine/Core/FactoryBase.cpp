@@ -247,7 +247,9 @@ ComponentBase* FactoryBase::AddComponent(Entity* entity, int type, bool addNow) 
   if (!component) return nullptr;
   entity->AttachComponent(component);
   component->Init();
-  InsertIntoPhysicsTree(component);
+  // A component filed nowhere (an archetype record's) stays out of the live
+  // physics tree.
+  if (addNow) InsertIntoPhysicsTree(component);
   return component;
 }
 

@@ -80,8 +80,8 @@ class FactoryBase : public SystemBase {
   // A new default component of the type for the entity, made by the type's
   // manager (filed at once when addNow is set; otherwise filed nowhere and
   // owned by the caller, as archetype records are), attached and Init-ed.
-  // AABB, sphere and capsule colliders also get a leaf in the physics tree.
-  // No manager for the type: assertion, null.
+  // AABB, sphere and capsule colliders filed at once also get a leaf in the
+  // physics tree. No manager for the type: assertion, null.
   ComponentBase* AddComponent(Entity* entity, int type, bool addNow);
   // Detaches the component from the entity and has its manager remove and
   // delete this very component. Deleting a component also clears the links

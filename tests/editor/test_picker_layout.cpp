@@ -130,6 +130,8 @@ bool DrawnLastFrame(const char* name) {
 }
 
 TEST_F(EditorTest, ExactlyOneTabDrawnAndGameFlagFollowsIt) {
+  // The inspector is drawn only while an entity is selected.
+  editor->Select(AddEntity("E", 0));
   for (ImVec2 size : {ImVec2(1280, 800), ImVec2(640, 480)}) {
     Frame(ImVec2(-1, -1), false, size.x, size.y);
     Frame(ImVec2(-1, -1), false, size.x, size.y);
