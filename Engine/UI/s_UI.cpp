@@ -376,41 +376,27 @@ void s_UI::InputModeAndMenuKeys() {
     }
   }
 
-  auto moveHighlight = [this] {
+  // Forward is Down and Right, backward Up and Left: the row key moves the
+  // options row or the selection, the knob key (also while held) a knob.
+  auto direction = [this](int rowKey, int knobKey, bool forward) {
+    if (!(Triggered(rowKey) || Triggered(knobKey) || Down(knobKey))) return;
+    mUsingMouse = false;
+    if (mCurrentGroup != ui_group::Options) {
+      if (Triggered(rowKey) || Triggered(knobKey)) MoveSelection(forward);
+      return;
+    }
+    if (Triggered(knobKey) || Down(knobKey)) {
+      StepOptionsKnob(mOptionsIndex, forward);
+      return;
+    }
+    mOptionsIndex = std::clamp(mOptionsIndex + (forward ? 1 : -1), 0, 4);
     c_UI* highlight = FindElement("OptionsHighlight");
     if (c_Transform* transform = highlight ? TransformOf(EntityOf(*highlight)) : nullptr) {
       transform->mTrans.y = mOptionsRowY[mOptionsIndex];
     }
   };
-
-  // Forward: Down, Right.
-  if (Triggered(vk::Down) || Triggered(vk::Right) || Down(vk::Right)) {
-    mUsingMouse = false;
-    if (mCurrentGroup == ui_group::Options) {
-      if (Triggered(vk::Right) || Down(vk::Right)) {
-        StepOptionsKnob(mOptionsIndex, true);
-      } else {
-        mOptionsIndex = std::min(mOptionsIndex + 1, 4);
-        moveHighlight();
-      }
-    } else if (Triggered(vk::Down) || Triggered(vk::Right)) {
-      MoveSelection(true);
-    }
-  }
-  // Backward: Up, Left.
-  if (Triggered(vk::Up) || Triggered(vk::Left) || Down(vk::Left)) {
-    mUsingMouse = false;
-    if (mCurrentGroup == ui_group::Options) {
-      if (Triggered(vk::Left) || Down(vk::Left)) {
-        StepOptionsKnob(mOptionsIndex, false);
-      } else {
-        mOptionsIndex = std::max(mOptionsIndex - 1, 0);
-        moveHighlight();
-      }
-    } else if (Triggered(vk::Up) || Triggered(vk::Left)) {
-      MoveSelection(false);
-    }
-  }
+  direction(vk::Down, vk::Right, true);
+  direction(vk::Up, vk::Left, false);
 
   // Pressing the selected button.
   const bool confirm = Triggered(vk::Return) || Down(vk::Return) || Released(vk::Return) || Triggered(vk::Space) ||
