@@ -90,6 +90,7 @@ inline constexpr int Divide = 0x6F;
 // F1 to F24 are consecutive from F1.
 inline constexpr int F1 = 0x70;
 inline constexpr int F3 = 0x72;
+inline constexpr int F6 = 0x75;
 inline constexpr int F7 = 0x76;
 inline constexpr int F13 = 0x7C;
 

@@ -10,6 +10,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/Graphics/c_Camera.h"
+#include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Lua/LuaComponentHandles.h"
 #include "Engine/Lua/LuaState.h"
@@ -281,24 +283,28 @@ void s_Audio::UpdateComponent(c_Audio& audio) {
 }
 
 void s_Audio::UpdateListener() {
-  // The player's position, when the player is still an entity of the scene.
-  // (The main camera's position, forward and inverted up join this when the
-  // renderer has a camera; until then the orientation stays as it is.)
+  if (g_Engine == nullptr) return;
+  // Position: the player's, while the player is an entity of the scene with
+  // a transform; else the main camera's. Orientation: the main camera's
+  // front, and its up with every sign inverted.
   Entity* player = g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr;
-  if (player == nullptr || g_Engine == nullptr) return;
-  bool known = false;
-  for (auto& [id, entity] : g_Engine->factory.mEntities) {
-    (void)id;
-    if (&entity == player) {
-      known = true;
-      break;
-    }
+  if (player && g_Engine->factory.FindEntity(player->mID) != player) player = nullptr;
+  c_Transform* transform = player ? player->GetComponent<c_Transform>() : nullptr;
+  c_Camera* camera = g_s_Graphics ? g_s_Graphics->MainCamera() : nullptr;
+  if (transform == nullptr && camera == nullptr) return;
+  mListenerPosition = transform ? transform->mTrans : camera->Position;
+  if (camera == nullptr) {
+    mLastResult = snd::SetListener(mSystem, &mListenerPosition, nullptr, nullptr);
+    return;
   }
-  if (!known) return;
-  c_Transform* transform = player->GetComponent<c_Transform>();
-  if (transform == nullptr) return;
-  mListenerPosition = transform->mTrans;
-  mLastResult = snd::SetListener(mSystem, &mListenerPosition, nullptr, nullptr);
+  mListenerForward = camera->Front;
+  mListenerUp = Vector3f{-camera->Up.x, -camera->Up.y, -camera->Up.z};
+  mLastResult = snd::SetListener(mSystem, &mListenerPosition, &mListenerForward, &mListenerUp);
+  // A camera whose vectors are not built yet (zero or parallel) still lets
+  // the position through.
+  if (mLastResult == snd::kErrInvalidParam) {
+    mLastResult = snd::SetListener(mSystem, &mListenerPosition, nullptr, nullptr);
+  }
 }
 
 void s_Audio::OnComponentAdded(ComponentBase* component) {

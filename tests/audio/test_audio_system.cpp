@@ -1,6 +1,8 @@
 // The audio system's operations heard through the loopback device.
 #include "tests/audio/AudioFixture.h"
 
+#include "Engine/Graphics/c_Camera.h"
+#include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Logic/s_Logic.h"
 
 using namespace audiotest;
@@ -344,6 +346,39 @@ TEST_F(AudioSystem, ListenerFollowsThePlayerAndThreeDimensionalComponentsTheirTr
   playerAt->mTrans = {10.0f, 0.0f, 0.0f};
   Frames(2);
   EXPECT_EQ(audio->mListenerPosition, Vector3f(16.0f, 0.0f, 0.0f));
+  EXPECT_GT(End().left, 2.0f * End().right);
+}
+
+TEST_F(AudioSystem, WithoutAPlayerTheListenerIsTheMainCameraAndHearsItsRightOnTheRight) {
+  WriteDc("Hum.wav", 0.1f);
+  Start();
+  Entity* eye = NewEntity();
+  AddTransform(eye, {});
+  auto* camera = static_cast<c_Camera*>(engine.factory.AddComponent(eye, component_type::Camera, true));
+  camera->Position = {0.0f, 1.0f, 0.0f};
+  camera->WorldUp = {0.0f, 1.0f, 0.0f};
+  camera->Pitch = 0.0f;
+  g_s_Graphics->SetMainCameraComponent(camera);
+  Entity* source = NewEntity();
+  c_Transform* at = AddTransform(source, {});
+  c_Audio* a = AddAudio(source, "Hum.wav");
+  a->mIs3D = true;
+  a->mLooping = true;
+  a->mPlaySound = true;
+  // Looking along +z and along -z: the source sits 3 to the camera's right.
+  for (float yaw : {90.0f, -90.0f}) {
+    SCOPED_TRACE(yaw);
+    camera->Yaw = yaw;
+    camera->UpdateCameraVectors();
+    at->mTrans = camera->Position + camera->Right * 3.0f;
+    Frames(3);
+    EXPECT_EQ(audio->mListenerPosition, camera->Position);
+    EXPECT_GT(End().right, 2.0f * End().left);
+  }
+  // Turned round, the same source is on the left.
+  camera->Yaw = 90.0f;
+  camera->UpdateCameraVectors();
+  Frames(3);
   EXPECT_GT(End().left, 2.0f * End().right);
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Core/s_Windows.h"
 #include "Engine/Transform/s_Transform.h"
+#include "Engine/UI/s_UI.h"
 
 namespace graphics_test {
 
@@ -85,7 +86,12 @@ c_Camera* EngineTest::AddCamera(const Vector3f& position, float yaw, float pitch
 
 void EngineTest::StartScene() {
   engine.systemManager.PostSceneLoad();
-  engine.systemManager.OnSceneStart();
+  // Every system's but the interface's: its scene rules would hide the
+  // elements these tests show before the scene starts.
+  for (auto& [id, system] : engine.systemManager.mSystems) {
+    (void)id;
+    if (system && system != g_s_UI) system->OnSceneStart();
+  }
 }
 
 void EngineTest::Frame() {

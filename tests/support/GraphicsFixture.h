@@ -39,7 +39,7 @@ class EngineTest : public ::testing::Test {
   // An entity with a camera.
   c_Camera* AddCamera(const Vector3f& position, float yaw, float pitch, bool main);
 
-  // The scene-start steps of every system.
+  // The scene-start steps of every system but the interface.
   void StartScene();
   // Transforms, then one graphics frame.
   void Frame();
