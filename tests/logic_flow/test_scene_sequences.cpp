@@ -65,9 +65,15 @@ TEST_F(SceneSequence, BossDeadThenAnOrdinaryLevel) {
   Go("BossLevel.txt");
   Entity* boss = BossAppears(/*dead=*/true);
   ASSERT_NE(boss, nullptr);
-  WholeFrames(6);
+  ui().mSlideTimer = 5.0f;
+  WholeFrame();
+  EXPECT_EQ(ui().mSlideTimer, 0.0f);
+  ui().mSlideTimer = 5.0f;
+  WholeFrames(5);
+  EXPECT_EQ(ui().mSlideTimer, 5.0f) << "the boss check answers the death once";
   EXPECT_FALSE(logic().mBossAlive) << "the boss's END state clears it";
   EXPECT_EQ(boss->GetComponent<c_Graphics>()->currentAnim, 9u);
+  EXPECT_TRUE(boss->GetComponent<c_Graphics>()->playAnimationOnce);
   EXPECT_EQ(PlaysOf("LevelWin.wav"), 1) << "the win sound once per boss death";
   EXPECT_EQ(ui().LevelClearedCalls(), 0);
 
