@@ -5,10 +5,12 @@
 
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FactoryBase.h"
 #include "Engine/Logic/LogicKinds.h"
 #include "Engine/Logic/LogicState.h"
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/Physics/c_AABBCollider.h"
 
 namespace {
 
@@ -76,10 +78,22 @@ static void BM_LogicBuildMachines(benchmark::State& state) {
 }
 BENCHMARK(BM_LogicBuildMachines)->Unit(benchmark::kMicrosecond);
 
-// One logic frame over 1,000 built machines.
+// One logic frame over 1,000 built machines with the level checks: an end
+// trigger (a box trigger), the player, the music source and a boss, so that
+// the finds, the boss check and the exit check run in every frame.
 static void BM_LogicFrame(benchmark::State& state) {
   LogicEngine scoped(1000);
+  FactoryBase& factory = scoped.engine.factory;
+  const char* tags[] = {"EndTrigger", "Player", "BGMSource", "Boss"};
+  Entity* tagged[4] = {};
+  for (size_t i = 0; i < 4; ++i) {
+    tagged[i] = factory.FindEntity(g_s_Logic->logicManager.mDenseList[i]->entityID);
+    tagged[i]->mTag = tags[i];
+  }
+  auto* trigger = static_cast<c_AABBCollider*>(factory.AddComponent(tagged[0], component_type::AABBCollider, true));
+  trigger->isTrigger = true;
   g_s_Logic->OnSceneStart();
+  g_s_Logic->mBossEntity = tagged[3];
   for (auto _ : state) g_s_Logic->Update();
   state.SetItemsProcessed(state.iterations() * 1000);
 }

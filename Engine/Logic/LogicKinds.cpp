@@ -4,6 +4,8 @@
 #include <type_traits>
 
 #include "Engine/BasicStates/BGMState.h"
+#include "Engine/BasicStates/EndState.h"
+#include "Engine/BasicStates/StartState.h"
 #include "Engine/BasicStates/SwitchState.h"
 #include "Engine/EnemyStates/CoweringState.h"
 #include "Engine/EnemyStates/LingeringNode.h"
@@ -28,6 +30,8 @@ std::conditional_t<std::is_base_of_v<LogicStateNode, T>, LogicStateNode, LogicSt
 }
 
 constexpr StateKind kStateKinds[] = {
+    {STATE_TYPE::START, &Make<StartState>},
+    {STATE_TYPE::END, &Make<EndState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
     {STATE_TYPE::UNALERTED, &Make<UnalertedState>},

@@ -198,6 +198,19 @@ void c_Logic::BuildTransitions() {
       }
       continue;
     }
+    // Only a Start of NONE leaves any state: a Start naming a state that was
+    // not built would otherwise fire from every state.
+    if (!from && p.mStart != static_cast<int32_t>(STATE_TYPE::NONE)) {
+      bool listed = false;
+      for (int32_t v : m.mStateTypes) listed |= v == p.mStart;
+      if (!listed && g_s_Logic && g_s_Logic->FirstTime("source " + std::to_string(stateMachineID) + " " +
+                                                       std::to_string(i))) {
+        LogToEngine("State-machine template %s: transition %d leaves %s, which it does not list: not built\n",
+                    g_s_Logic->TemplateName(stateMachineID).c_str(), static_cast<int>(i),
+                    TypeName(kStateTypeNames, p.mStart).c_str());
+      }
+      continue;
+    }
     c_Logic* owner = this;
     m.mTransitions.push_back(new Transition(
         from, to, [p, owner] { return EvaluateTransitionChecker(p, owner); }, this, p.mChecker));

@@ -3,13 +3,23 @@
 #include <iterator>
 #include <string>
 
+#include "Engine/Audio/s_Audio.h"
+#include "Engine/BasicStates/SwitchState.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Input/s_Input.h"
 #include "Engine/Logic/LogicEnums.h"
+#include "Engine/Logic/ShadowFormSetUp.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Navigation/NavMesh.h"
+#include "Engine/Physics/c_AABBCollider.h"
+#include "Engine/Physics/c_CapsuleCollider.h"
+#include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Serialization/LogicFileKinds.h"
 #include "Engine/Serialization/Serializer.h"
+#include "Engine/UI/s_UI.h"
 #include "Platform/FileSystem.h"
 
 s_Logic* g_s_Logic = nullptr;
@@ -21,7 +31,29 @@ std::string FileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+Entity* OwnerOf(const ComponentBase* component) {
+  return component && g_Engine ? g_Engine->factory.FindEntity(component->entityID) : nullptr;
+}
+
+bool SceneIs(const char* name) { return g_Engine && g_Engine->mCurrentScene == name; }
+
+// The win sound through the music source's c_Audio (nothing without one).
+void PlayWinSound(Entity* musicSource) {
+  c_Audio* audio = GetAudio(musicSource);
+  if (!audio) return;
+  if (g_s_Audio) g_s_Audio->StopAllLoops();
+  audio->mFade = AudioFade{0.0f, 0.75f, 0.5f};
+  PlayOneShotAudio("LevelWin.wav", audio, &audio->mFade);
+}
 }  // namespace
+
+c_CapsuleCollider* GetCapsuleCollider(Entity* entity) {
+  return entity ? static_cast<c_CapsuleCollider*>(entity->fGetComponent(component_type::CapsuleCollider)) : nullptr;
+}
+c_SphereCollider* GetSphereCollider(Entity* entity) {
+  return entity ? static_cast<c_SphereCollider*>(entity->fGetComponent(component_type::SphereCollider)) : nullptr;
+}
 
 s_Logic::s_Logic() { RegisterLogicFileKinds(); }
 
@@ -52,17 +84,115 @@ void s_Logic::Init() {
   EnterComponentManager(shadowStretchingManager, component_type::ShadowStretching);
 }
 void s_Logic::RegisterLua(LuaState& lua) { (void)lua; }
-void s_Logic::OnSceneStart() {
-  for (c_Logic* logic : logicManager.mDenseList) {
-    if (logic) logic->BuildStateMachine();
-  }
+void s_Logic::ResetForSceneStart() {
+  // A level's entities die with it: nothing found in one level may answer
+  // in the next (the boss's phase sets the boss again).
+  mPlayerEntity.Reset();
+  mBossEntity.Reset();
+  mDialogueEntity.Reset();
+  mCurrentCheckpoint.Reset();
+  mBossDeathAnswered.Reset();
+  mBossAlive = false;
+  SwitchState::sPromptSoundStarted = false;
+  // A level left while a light was being turned would hold the follow
+  // camera still in the next one.
+  if (g_s_Graphics) g_s_Graphics->lightEditMode = false;
 }
+
+void s_Logic::OnSceneStart() {
+  ResetForSceneStart();
+
+  // The player's shadow form. By index, since the set-up adds a component
+  // to this very list; the walk ends with it.
+  for (size_t i = 0; i < shadowStretchingManager.mDenseList.size(); ++i) {
+    c_ShadowStretching* c = shadowStretchingManager.mDenseList[i];
+    Entity* owner = OwnerOf(c);
+    if (owner && owner->mTag == "Player") {
+      SetUpShadow(*c);
+      break;
+    }
+  }
+  // Only the player and its form keep a shadow-stretching component. The
+  // removal moves the last component into the freed slot, so the list is
+  // read whole before anything goes.
+  std::vector<c_ShadowStretching*> strays;
+  for (c_ShadowStretching* c : shadowStretchingManager.mDenseList) {
+    Entity* owner = OwnerOf(c);
+    if (c && !(owner && (owner->mTag == "Player" || owner->mTag == "ActualShadow"))) strays.push_back(c);
+  }
+  for (c_ShadowStretching* c : strays) {
+    if (g_Engine) g_Engine->factory.RemoveComponent(OwnerOf(c), c);
+  }
+
+  for (size_t i = 0; i < logicManager.mDenseList.size(); ++i) {
+    if (c_Logic* logic = logicManager.mDenseList[i]) logic->BuildStateMachine();
+  }
+  mGameLose = false;
+  if (!mPlayerEntity.Get()) {
+    for (c_Logic* logic : logicManager.mDenseList) {
+      Entity* owner = OwnerOf(logic);
+      if (owner && owner->mTag == "Player") {
+        mPlayerEntity = owner;
+        break;
+      }
+    }
+  }
+  mDialogueEntity = g_Engine ? g_Engine->factory.FindEntityByNameInMapOrder("Dialogue") : nullptr;
+}
+
 void s_Logic::Update() {
   if (!g_Engine || !g_Engine->isPlaying || g_Engine->isPaused) return;
+  if (SceneIs("mainmenu.txt") || SceneIs("splashscreen.txt") || logicManager.mDenseList.empty()) return;
+
+  Entity* endTrigger = nullptr;
+  Entity* player = nullptr;
+  Entity* musicSource = nullptr;
+  const bool panning = g_s_Graphics && g_s_Graphics->doorPanActive;
   // By index: a state may add components while the list is walked.
   for (size_t i = 0; i < logicManager.mDenseList.size(); ++i) {
-    if (c_Logic* logic = logicManager.mDenseList[i]) logic->Update();
+    c_Logic* logic = logicManager.mDenseList[i];
+    if (!logic) continue;
+    Entity* owner = OwnerOf(logic);
+    if (owner) {
+      if (!endTrigger && owner->mTag == "EndTrigger") {
+        endTrigger = owner;
+      } else if (!player && owner->mTag == "Player") {
+        player = owner;
+        mPlayerEntity = owner;
+      } else if (!musicSource && owner->mTag == "BGMSource") {
+        musicSource = owner;
+      }
+    }
+    if (panning && owner && owner->mTag == "Enemy") continue;
+    logic->Update();
   }
+
+  if (player) {
+    c_Logic* playerLogic = player->GetComponent<c_Logic>();
+    if (playerLogic && playerLogic->mHealth <= 0) return;
+  }
+  const bool gateOpen = (endTrigger && !mBossAlive) || (g_s_Input && g_s_Input->IsKeyTriggered('0'));
+  if (!gateOpen) return;
+
+  // The boss check answers each death once: the clip, the interface's slide
+  // timer and the win sound would otherwise restart in every frame.
+  Entity* boss = mBossEntity.Get();
+  if (boss && !SceneIs("EndCutscene.txt") && !(mBossDeathAnswered == mBossEntity)) {
+    c_Logic* bossLogic = boss->GetComponent<c_Logic>();
+    if (bossLogic && bossLogic->mHealth <= 0) {
+      mBossDeathAnswered = mBossEntity;
+      c_Graphics* graphics = boss->GetComponent<c_Graphics>();
+      if (graphics && graphics->currentAnim != 9) graphics->ChangeAnimations(9, true);
+      if (g_s_UI) g_s_UI->mSlideTimer = 0.0f;
+      PlayWinSound(musicSource);
+    }
+  }
+
+  if (!endTrigger || SceneIs("EndCutscene.txt")) return;
+  auto* trigger = endTrigger->GetComponent<c_AABBCollider>();
+  if (!trigger || !trigger->fGetTriggerCollisions("Player")) return;
+  if (g_s_UI) g_s_UI->ShowLevelCleared();
+  PlayWinSound(musicSource);
 }
 void s_Logic::Shutdown() { FreeMeshesAndTemplates(); }
 

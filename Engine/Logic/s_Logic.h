@@ -13,6 +13,9 @@
 class Entity;
 class NavMesh;
 class StateMachine;
+class c_Audio;
+class c_CapsuleCollider;
+class c_SphereCollider;
 
 class s_Logic : public SystemBase {
  public:
@@ -25,9 +28,27 @@ class s_Logic : public SystemBase {
   // managers in the factory's registry, in that order.
   void Init() override;
   void RegisterLua(LuaState& lua) override;
+  // After a level load: the scene-start reset (ResetForSceneStart), the
+  // player's shadow form, the shadow-stretching components of everything but
+  // the player and its form removed, every machine built, the level not
+  // lost, the player and the "Dialogue" entity found.
   void OnSceneStart() override;
+  // In play (not paused, not in "mainmenu.txt" or "splashscreen.txt"): every
+  // c_Logic in list order (those tagged "Enemy" stand still during a door
+  // pan), noting the first end trigger, player and music source; then,
+  // unless the player is dead, the level checks: with an end trigger and no
+  // boss alive every frame, otherwise only in a frame in which '0' went
+  // down. The boss check (once per boss death) plays the win sound; the exit
+  // check wins the level when the end trigger holds the player.
   void Update() override;
+  // Frees the navigation meshes and the templates.
   void Shutdown() override;
+
+  // Clears what one level must not leave to the next: the entities kept
+  // here, whether the boss lives, the switches' shared prompt-sound flag and
+  // the renderer's light-turning flag. Called first by OnSceneStart; the
+  // gameplay's other program-wide values are cleared here too.
+  void ResetForSceneStart();
 
   // Reads every file of "Assets/Serialization/StateMachine/", in listing
   // order, as a template: the counter advances once per file, and once more
@@ -58,10 +79,23 @@ class s_Logic : public SystemBase {
   // id as its ID, appended to mNavMeshes; answers that ID.
   int CreateNavMesh();
 
-  // The entity named "Player", found every frame; null when there is none.
+  // The player: the entity tagged "Player" that carries a c_Logic, found at
+  // scene start and every playing frame; null when there is none (and once
+  // it is destroyed). The main loop clears it after a scene change.
   EntityRef mPlayerEntity;
-  // The checkpoint the player reached last.
+  // The boss, set by the boss's first phase.
+  EntityRef mBossEntity;
+  // The entity named "Dialogue", found at scene start.
+  EntityRef mDialogueEntity;
+  // The checkpoint reached last.
   EntityRef mCurrentCheckpoint;
+  // The level is lost (written by scripts, read by the music state).
+  bool mGameLose = false;
+  // Set by the boss's first phase, cleared when the boss dies.
+  bool mBossAlive = false;
+  // The boss whose death the boss check has answered (it answers each
+  // death once).
+  EntityRef mBossDeathAnswered;
   ComponentManager<c_Logic> logicManager;
   ComponentManager<c_Pathfinding> pathfindingManager;
   ComponentManager<c_ShadowStretching> shadowStretchingManager;
@@ -88,3 +122,8 @@ class s_Logic : public SystemBase {
 };
 
 extern s_Logic* g_s_Logic;
+
+// The entity's first capsule collider (type 6) / sphere collider (type 9),
+// or null. (The audio system's GetAudio answers the same for c_Audio.)
+c_CapsuleCollider* GetCapsuleCollider(Entity* entity);
+c_SphereCollider* GetSphereCollider(Entity* entity);

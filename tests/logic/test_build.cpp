@@ -228,20 +228,39 @@ TEST_F(Build, AMachineNullsItsOwnEntryWithoutShiftingOthers) {
 
 TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   SetKindsForTesting({}, {});
-  Write("00", {{"START", "END", "SWITCH"}, {{"SWITCH", "IDLENODE"}}, {{"NONE", "END", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
+  Write("00", {{"START", "KILL", "SWITCH"}, {{"SWITCH", "IDLENODE"}}, {{"NONE", "KILL", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
   Load();
   c_Logic* a = AddLogic("A", 0);
   AddLogic("B", 0);
   StartScene();
   StartScene();
-  // Only SwitchState has a class among these.
-  ASSERT_EQ(a->mStateMachine->mStateList.size(), 1u);
-  EXPECT_EQ(a->mStateMachine->mStateList[0]->mStateType, 9);
-  EXPECT_EQ(a->mStateMachine->mCurrentState, nullptr);
-  EXPECT_EQ(LogLines("State type START has no class yet"), 1) << Log();
-  EXPECT_EQ(LogLines("State type END has no class yet"), 1) << Log();
+  // Only StartState and SwitchState have classes among these.
+  ASSERT_EQ(a->mStateMachine->mStateList.size(), 2u);
+  EXPECT_EQ(a->mStateMachine->mStateList[0]->mStateType, 1);
+  EXPECT_EQ(a->mStateMachine->mStateList[1]->mStateType, 9);
+  EXPECT_EQ(a->mStateMachine->mCurrentState, a->mStateMachine->mStateList[0]);
+  EXPECT_EQ(LogLines("State type KILL has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("Node type IDLENODE has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("which it does not list"), 0) << Log();
+}
+
+TEST_F(Build, ATransitionFromAStateNotBuiltIsNotBuilt) {
+  // KILL has no class: its transition must not leave every state instead.
+  // END is not listed at all: a fault of the template, logged once.
+  SetKindsForTesting({}, {});
+  Write("00", {{"START", "SWITCH", "KILL"},
+               {},
+               {{"START", "SWITCH", "SWITCH"}, {"KILL", "START", "SWITCH"}, {"END", "START", "SWITCH"}},
+               {}});
+  Load();
+  c_Logic* c = AddLogic("A", 0);
+  AddLogic("B", 0);
+  StartScene();
+  ASSERT_EQ(c->mStateMachine->mTransitions.size(), 1u);
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(c->mStateMachine->mCurrentState->mStateType, 9) << "stays in SWITCH";
+  EXPECT_EQ(LogLines("transition 2 leaves END, which it does not list: not built"), 1) << Log();
+  EXPECT_EQ(LogLines("leaves KILL"), 0) << Log();
 }
 
 TEST_F(Build, EveryMovementStateLoadsTheLandingSoundAgain) {

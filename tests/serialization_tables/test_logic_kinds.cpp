@@ -6,6 +6,8 @@
 #include <typeindex>
 #include <typeinfo>
 
+#include "Engine/BasicStates/EndState.h"
+#include "Engine/BasicStates/StartState.h"
 #include "Engine/Logic/LogicKinds.h"
 #include "Engine/ObjectiveStates/DoorState.h"
 #include "tests/serialization_tables/TestClasses.h"
@@ -23,8 +25,8 @@ struct Expected {
 
 constexpr Expected kStates[] = {
     {0, nullptr},   // NONE
-    {1, nullptr},   // START: StartState
-    {2, nullptr},   // END: EndState
+    {1, &typeid(StartState)},
+    {2, &typeid(EndState)},
     {3, nullptr},   // GENERIC
     {4, nullptr},   // MOVEMENT: MovementState
     {5, &typeid(AbsorbingState)},
