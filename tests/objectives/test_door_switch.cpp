@@ -13,7 +13,7 @@
 namespace {
 
 using test::ObjectiveFixture;
-using test::RecordingUI;
+using test::ElementRecordingUI;
 using Clips = std::vector<int>;
 
 constexpr Vector3f kSwitchSpot{-10, 0, 0};

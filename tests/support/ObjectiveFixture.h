@@ -30,19 +30,12 @@
 
 namespace test {
 
-// The interface system with its prompt calls recorded. Showing an element
-// sets its `display`; "displayed" reads it.
-class RecordingUI : public s_UI {
+// The harness's recording interface, with the elements built in code
+// answering: showing an element sets its `display`; "displayed" reads it.
+class ElementRecordingUI : public RecordingUI {
  public:
-  struct Call {
-    std::string name;
-    bool show;
-    int clip;
-    bool operator==(const Call&) const = default;
-  };
-
   void ShowInGameUI(const std::string& name, bool show, int clip) override {
-    calls.push_back({name, show, clip});
+    RecordingUI::ShowInGameUI(name, show, clip);
     if (c_UI* ui = Find(name)) ui->display = show;
   }
   bool IsInGameUIDisplayed(const std::string& name) override {
@@ -56,16 +49,8 @@ class RecordingUI : public s_UI {
     return nullptr;
   }
   // The clips played on the element since the last Clear, in order.
-  std::vector<int> ClipsOn(const std::string& name) const {
-    std::vector<int> clips;
-    for (const Call& c : calls) {
-      if (c.name == name) clips.push_back(c.clip);
-    }
-    return clips;
-  }
+  std::vector<int> ClipsOn(const std::string& name) const { return Clips(name); }
   void Clear() { calls.clear(); }
-
-  std::vector<Call> calls;
 };
 
 // Stands for the resting state every machine starts in.
@@ -85,7 +70,7 @@ class ObjectiveFixture : public GameplayHarness {
   void SetUp() override {
     GameplayHarness::SetUp();
     // The recording interface takes the place of the one the harness made.
-    ui = new RecordingUI();
+    ui = new ElementRecordingUI();
     g_s_UI = ui;
     ui->Init();
     delete engine.systemManager.mSystems[10];
@@ -248,7 +233,7 @@ class ObjectiveFixture : public GameplayHarness {
     }
   }
 
-  RecordingUI* ui = nullptr;
+  ElementRecordingUI* ui = nullptr;
   c_Logic* player = nullptr;
   c_Rigidbody* body = nullptr;
   c_Camera* camera = nullptr;
