@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "Editor/Gizmo.h"
 #include "Editor/Windows/ArchetypeWindow.h"
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/ControlsWindow.h"
@@ -302,6 +303,7 @@ void Editor::Frame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  gizmo::BeginFrame();
   Update();
   ImGui::Render();
   // The editor covers the whole window.
