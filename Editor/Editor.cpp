@@ -256,14 +256,13 @@ void Editor::SaveCurrentLevel() {
 void Editor::Play() {
   if (!g_Engine) return;
   Engine& engine = *g_Engine;
-  if (g_s_Windows && g_s_Windows->Handle()) {
-    const int x = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
-    const int y = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
-    SDL_WarpMouseInWindow(g_s_Windows->Handle(), x, y);
-    if (g_s_Input) {
-      g_s_Input->mCursorNow.x = x;
-      g_s_Input->mCursorNow.y = y;
-    }
+  // The cursor to the window's centre, in the input system too.
+  const int x = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
+  const int y = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
+  if (g_s_Windows && g_s_Windows->Handle()) SDL_WarpMouseInWindow(g_s_Windows->Handle(), x, y);
+  if (g_s_Input) {
+    g_s_Input->mCursorNow.x = x;
+    g_s_Input->mCursorNow.y = y;
   }
   // The level as edited, to come back to at Stop.
   mSnapshotScene = engine.mCurrentScene;

@@ -51,17 +51,6 @@ State& S() {
   return state;
 }
 
-Matrix4x4 FromColumns(const float* g) {
-  Matrix4x4 m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = g[4 * c + r];
-  return m;
-}
-void ToColumns(const Matrix4x4& m, float* g) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) g[4 * c + r] = m(r, c);
-}
-
 float Dot(const Vector3f& a, const Vector3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3f Cross(const Vector3f& a, const Vector3f& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -107,7 +96,7 @@ struct Scene {
 Scene MakeScene(const float* view, const float* projection, const float* matrix, const Rect& rect, bool ortho) {
   Scene s;
   s.rect = rect;
-  const Matrix4x4 v = FromColumns(view), p = FromColumns(projection), m = FromColumns(matrix);
+  const Matrix4x4 v = ToEngine(view), p = ToEngine(projection), m = ToEngine(matrix);
   Matrix4x4::Multiply(s.viewProjection, p, v);
   Matrix4x4::Inverse(s.viewProjection, s.inverse);
   s.origin = Vector3f{m(0, 3), m(1, 3), m(2, 3)};
@@ -241,6 +230,18 @@ void Draw(const Scene& s, Operation op, int highlighted) {
 
 }  // namespace
 
+void FromEngine(const Matrix4x4& m, float* out) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) out[4 * c + r] = m(r, c);
+}
+
+Matrix4x4 ToEngine(const float* g) {
+  Matrix4x4 m;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = g[4 * c + r];
+  return m;
+}
+
 void BeginFrame() {
   State& st = S();
   st.over = false;
@@ -319,7 +320,7 @@ bool Manipulate(const float* view, const float* projection, Operation operation,
         }
       }
       float out[16];
-      ToColumns(m, out);
+      FromEngine(m, out);
       for (int k = 0; k < 16; ++k) {
         if (out[k] != matrix[k]) changed = true;
         matrix[k] = out[k];
@@ -336,7 +337,7 @@ bool Manipulate(const float* view, const float* projection, Operation operation,
     if (ImGui::IsMouseClicked(0)) {
       Vector3f from, direction;
       s.Ray(mouse, from, direction);
-      st.start = FromColumns(matrix);
+      st.start = ToEngine(matrix);
       st.origin = s.origin;
       st.axis = s.axes[hovered - 1];
       st.operation = operation;
@@ -358,7 +359,7 @@ bool Manipulate(const float* view, const float* projection, Operation operation,
 }
 
 void DecomposeMatrixToComponents(const float* matrix, float* translation, float* rotation, float* scale) {
-  const Matrix4x4 m = FromColumns(matrix);
+  const Matrix4x4 m = ToEngine(matrix);
   double r[3][3];
   for (int c = 0; c < 3; ++c) {
     const double x = m(0, c), y = m(1, c), z = m(2, c);
@@ -398,7 +399,7 @@ void RecomposeMatrixFromComponents(const float* translation, const float* rotati
   Matrix4x4::Multiply(turn, turn, rx);
   Matrix4x4::Multiply(m, Matrix4x4::Translation(translation[0], translation[1], translation[2]), turn);
   Matrix4x4::Multiply(m, m, Matrix4x4::Scale(s[0], s[1], s[2]));
-  ToColumns(m, matrix);
+  FromEngine(m, matrix);
 }
 
 }  // namespace gizmo

@@ -7,10 +7,16 @@
 // Matrices here are 16 floats in column order (column j at [4j, 4j + 3]):
 // the engine's row-major Matrix4x4 transposed. A world matrix is
 // T x Rz x Ry x Rx x S, angles in degrees, as c_Transform builds it.
+#include "Engine/Math/Matrix4x4.h"
+
 struct ImDrawList;
 struct ImVec2;
 
 namespace gizmo {
+
+// The engine's matrix in the gizmo's column order, and back.
+void FromEngine(const Matrix4x4& m, float* out);
+Matrix4x4 ToEngine(const float* g);
 
 enum Operation { TRANSLATE = 0, ROTATE = 1, SCALE = 2 };
 enum Mode { LOCAL = 0, WORLD = 1 };

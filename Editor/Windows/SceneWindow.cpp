@@ -18,16 +18,6 @@
 #include "Platform/VirtualKeys.h"
 
 namespace {
-void Transposed(const Matrix4x4& m, float* out) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[4 * c + r] = m(r, c);
-}
-Matrix4x4 FromTransposed(const float* g) {
-  Matrix4x4 m;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) m(r, c) = g[4 * c + r];
-  return m;
-}
 // M x (x, y, z, w).
 void Apply(const Matrix4x4& m, const float in[4], float out[4]) {
   for (int r = 0; r < 4; ++r) out[r] = m(r, 0) * in[0] + m(r, 1) * in[1] + m(r, 2) * in[2] + m(r, 3) * in[3];
@@ -109,19 +99,19 @@ void SceneWindow::DrawManipulator(Entity& entity) {
   if (!transform || entity.GetComponent<c_Camera>()) return;
   // The drag belongs to this entity: another selection ends it.
   ImGui::PushID(static_cast<int>(entity.mID));
-  Transposed(transform->mWorldMatrix, mGizmoMatrix);
+  gizmo::FromEngine(transform->mWorldMatrix, mGizmoMatrix);
   const auto operation = static_cast<gizmo::Operation>(mGizmoOperation);
   gizmo::Manipulate(mView, mProjection, operation, static_cast<gizmo::Mode>(mGizmoMode), mGizmoMatrix);
   if (gizmo::IsUsing()) {
     // The parts of a child are relative to its parent.
     float local[16];
-    Matrix4x4 world = FromTransposed(mGizmoMatrix);
+    Matrix4x4 world = gizmo::ToEngine(mGizmoMatrix);
     if (c_Transform* parent = transform->mParent.get()) {
       Matrix4x4 inverse;
       Matrix4x4::Inverse(parent->mWorldMatrix, inverse);
       Matrix4x4::Multiply(world, inverse, world);
     }
-    Transposed(world, local);
+    gizmo::FromEngine(world, local);
     float t[3], r[3], s[3];
     gizmo::DecomposeMatrixToComponents(local, t, r, s);
     switch (operation) {
@@ -158,8 +148,8 @@ void SceneWindow::Draw() {
   if (g_s_Graphics) {
     c_Camera& camera = g_s_Graphics->ActiveCamera();
     camera.UpdateProjection();
-    Transposed(camera.view, mView);
-    Transposed(camera.projection, mProjection);
+    gizmo::FromEngine(camera.view, mView);
+    gizmo::FromEngine(camera.projection, mProjection);
   }
   if (mEditor->BeginWindow(*this, "Scene Window", ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoCollapse,
                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) {

@@ -64,13 +64,8 @@ class SceneTest : public edtest::EditorTest {
 
   // Where a world point shows in the scene image.
   ImVec2 ScreenOf(const Vector3f& p) const {
-    Matrix4x4 view, projection, vp;
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) {
-        view(r, c) = scene->mView[4 * c + r];
-        projection(r, c) = scene->mProjection[4 * c + r];
-      }
-    Matrix4x4::Multiply(vp, projection, view);
+    Matrix4x4 vp;
+    Matrix4x4::Multiply(vp, gizmo::ToEngine(scene->mProjection), gizmo::ToEngine(scene->mView));
     float clip[4];
     for (int r = 0; r < 4; ++r) clip[r] = vp(r, 0) * p.x + vp(r, 1) * p.y + vp(r, 2) * p.z + vp(r, 3);
     return ImVec2(scene->mImageX + (clip[0] / clip[3] * 0.5f + 0.5f) * scene->mImageW,
@@ -84,8 +79,7 @@ class SceneTest : public edtest::EditorTest {
   ImVec2 HandlePoint(Entity* e, gizmo::Operation op, int handle) {
     float m[16];
     const Matrix4x4& w = e->GetComponent<c_Transform>()->mWorldMatrix;
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m[4 * c + r] = w(r, c);
+    gizmo::FromEngine(w, m);
     const ImVec2 c = ScreenOf(Vector3f{w(0, 3), w(1, 3), w(2, 3)});
     for (float d = 1; d < 300; d += 1.0f) {
       const ImVec2 at(c.x + d, c.y);

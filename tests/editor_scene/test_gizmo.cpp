@@ -11,11 +11,6 @@
 
 namespace {
 
-void Columns(const Matrix4x4& m, float* out) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) out[4 * c + r] = m(r, c);
-}
-
 Matrix4x4 WorldOf(Vector3f t, Vector3f r, Vector3f s) {
   c_Transform transform;
   transform.mTrans = t;
@@ -53,7 +48,7 @@ const Case kCases[] = {
 TEST(GizmoMaths, DecomposeThenRecomposeGivesTheMatrixBack) {
   for (const Case& c : kCases) {
     float m[16], t[3], r[3], s[3], back[16];
-    Columns(WorldOf(c.t, c.r, c.s), m);
+    gizmo::FromEngine(WorldOf(c.t, c.r, c.s), m);
     gizmo::DecomposeMatrixToComponents(m, t, r, s);
     gizmo::RecomposeMatrixFromComponents(t, r, s, back);
     EXPECT_LT(Difference(m, back), 4e-7f) << c.r.x << " " << c.r.y << " " << c.r.z;
@@ -63,7 +58,7 @@ TEST(GizmoMaths, DecomposeThenRecomposeGivesTheMatrixBack) {
     EXPECT_NEAR(s[2], c.s.z, 1e-5f * c.s.z);
     // A transform holding the parts builds the same world matrix.
     float world[16];
-    Columns(WorldOf({t[0], t[1], t[2]}, {r[0], r[1], r[2]}, {s[0], s[1], s[2]}), world);
+    gizmo::FromEngine(WorldOf({t[0], t[1], t[2]}, {r[0], r[1], r[2]}, {s[0], s[1], s[2]}), world);
     EXPECT_LT(Difference(m, world), 1e-6f) << c.r.x << " " << c.r.y << " " << c.r.z;
   }
 }
@@ -72,11 +67,11 @@ TEST(GizmoMaths, RecomposeIsTheTransformsOwnMatrixAndClampsTinyScales) {
   const float t[3] = {1, 2, 3}, r[3] = {10, 20, 30}, s[3] = {2, 3, 4};
   float m[16], expected[16];
   gizmo::RecomposeMatrixFromComponents(t, r, s, m);
-  Columns(WorldOf({1, 2, 3}, {10, 20, 30}, {2, 3, 4}), expected);
+  gizmo::FromEngine(WorldOf({1, 2, 3}, {10, 20, 30}, {2, 3, 4}), expected);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << i;
   const float tiny[3] = {0, 1e-9f, -1e-8f};
   gizmo::RecomposeMatrixFromComponents(t, r, tiny, m);
-  Columns(WorldOf({1, 2, 3}, {10, 20, 30}, {0.001f, 0.001f, 0.001f}), expected);
+  gizmo::FromEngine(WorldOf({1, 2, 3}, {10, 20, 30}, {0.001f, 0.001f, 0.001f}), expected);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], expected[i]) << i;
 }
 
@@ -106,9 +101,9 @@ class GizmoHandles : public ::testing::Test {
     projection(2, 3) = -2.0f * 300.0f * 0.1f / (300.0f - 0.1f);
     projection(3, 2) = -1.0f;
     projection(3, 3) = 0.0f;
-    Columns(camera.view, view);
-    Columns(projection, proj);
-    Columns(Matrix4x4::Identity(), object);
+    gizmo::FromEngine(camera.view, view);
+    gizmo::FromEngine(projection, proj);
+    gizmo::FromEngine(Matrix4x4::Identity(), object);
     gizmo::SetRect(100, 50, 800, 600);
     gizmo::Enable(true);
   }
@@ -187,7 +182,7 @@ TEST_F(GizmoHandles, DragsChangeOnlyTheirOwnPart) {
 
   // Rotate about z (the ring seen face on): only the upper 3 x 3 turns,
   // about z.
-  Columns(Matrix4x4::Identity(), object);
+  gizmo::FromEngine(Matrix4x4::Identity(), object);
   float t0[3], r0[3], s0[3];
   gizmo::DecomposeMatrixToComponents(object, t0, r0, s0);
   ImVec2 at;
@@ -212,7 +207,7 @@ TEST_F(GizmoHandles, DragsChangeOnlyTheirOwnPart) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], 1.0f, 1e-5f);
 
   // Scale along y: only the second column grows.
-  Columns(Matrix4x4::Identity(), object);
+  gizmo::FromEngine(Matrix4x4::Identity(), object);
   const ImVec2 top(centre.x, centre.y - 60);
   Frame(gizmo::SCALE, top, false);
   Frame(gizmo::SCALE, top, true);

@@ -72,8 +72,7 @@ TEST_F(SceneTest, ADragOnAHandleMovesTheSelectionAndNeverPicks) {
   ImVec2 ring(-1, -1);
   {
     float m[16];
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) m[4 * c + r] = turned.mWorldMatrix(r, c);
+    gizmo::FromEngine(turned.mWorldMatrix, m);
     const ImVec2 c = ScreenOf(turned.mTrans);
     for (float d = 1; d < 300 && ring.x < 0; d += 1.0f)
       if (gizmo::HandleAt(scene->mView, scene->mProjection, gizmo::ROTATE, m, ImVec2(c.x + d * 0.7071f, c.y - d * 0.7071f)) == 3)
