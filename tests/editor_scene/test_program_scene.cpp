@@ -80,7 +80,9 @@ TEST(SceneProgram, ARealClickPicksAndTheGizmoAndRowShow) {
   options.window.swapInterval = 0;
 
   int frame = 0;
+  // Entities are gone once the program has shut down: only the id is kept.
   Entity* target = nullptr;
+  uint32_t targetId = 0;
   ImVec2 point;
   Picture before, after;
   EntityRef picked;
@@ -118,6 +120,7 @@ TEST(SceneProgram, ARealClickPicksAndTheGizmoAndRowShow) {
         if (!scene->PointerRay(at.x, at.y, origin, direction) || g_s_Graphics->PickEntity(origin, direction) != e)
           continue;
         target = e;
+        targetId = e->mID;
         point = at;
         break;
       }
@@ -144,7 +147,7 @@ TEST(SceneProgram, ARealClickPicksAndTheGizmoAndRowShow) {
   ASSERT_NE(target, nullptr) << "no entity to click in the shipped level's view";
   ASSERT_EQ(after.w, before.w);
   EXPECT_TRUE(picked.IsSet());
-  EXPECT_EQ(picked.Id(), target->mID);
+  EXPECT_EQ(picked.Id(), targetId);
 
   // The manipulator's three axis colours around the entity's origin.
   const int cx = static_cast<int>(point.x), cy = static_cast<int>(point.y);
