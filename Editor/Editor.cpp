@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "Editor/Gizmo.h"
 #include "Editor/Windows/ArchetypeWindow.h"
 #include "Editor/Windows/ConsoleWindow.h"
 #include "Editor/Windows/ControlsWindow.h"
@@ -255,14 +256,13 @@ void Editor::SaveCurrentLevel() {
 void Editor::Play() {
   if (!g_Engine) return;
   Engine& engine = *g_Engine;
-  if (g_s_Windows && g_s_Windows->Handle()) {
-    const int x = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
-    const int y = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
-    SDL_WarpMouseInWindow(g_s_Windows->Handle(), x, y);
-    if (g_s_Input) {
-      g_s_Input->mCursorNow.x = x;
-      g_s_Input->mCursorNow.y = y;
-    }
+  // The cursor to the window's centre, in the input system too.
+  const int x = static_cast<int>(static_cast<float>(WindowWidth) * 0.5f);
+  const int y = static_cast<int>(static_cast<float>(WindowHeight) * 0.5f);
+  if (g_s_Windows && g_s_Windows->Handle()) SDL_WarpMouseInWindow(g_s_Windows->Handle(), x, y);
+  if (g_s_Input) {
+    g_s_Input->mCursorNow.x = x;
+    g_s_Input->mCursorNow.y = y;
   }
   // The level as edited, to come back to at Stop.
   mSnapshotScene = engine.mCurrentScene;
@@ -302,6 +302,7 @@ void Editor::Frame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  gizmo::BeginFrame();
   Update();
   ImGui::Render();
   // The editor covers the whole window.

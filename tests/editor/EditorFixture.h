@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "Editor/Editor.h"
+#include "Editor/Gizmo.h"
 #include "Engine/Core/ArchetypeRecord.h"
 #include "Engine/Core/ComponentManager.h"
 #include "Engine/Core/s_Windows.h"
@@ -43,7 +44,10 @@ class EditorTest : public sertest::SerializerTest {
     io.DeltaTime = 1.0f / 60.0f;
     io.MousePos = mouse;
     io.MouseDown[0] = down;
+    io.MouseDown[1] = rightDown;
     ImGui::NewFrame();
+    gizmo::BeginFrame();
+    if (beforeUpdate) beforeUpdate();
     editor->Update();
     ImGui::Render();
   }
@@ -89,6 +93,11 @@ class EditorTest : public sertest::SerializerTest {
   }
 
   Editor* editor = nullptr;
+  // The right button's state in the next frames.
+  bool rightDown = false;
+  // Runs in every frame between the interface's new frame and the editor's
+  // update (extra windows, text-input state).
+  std::function<void()> beforeUpdate;
 };
 
 }  // namespace edtest

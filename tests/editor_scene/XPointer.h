@@ -1,0 +1,10 @@
+#pragma once
+// Real pointer events for the program under Xvfb, through XTest. Kept apart
+// from the engine's headers: Xlib's names (Font, None, Bool) clash with them.
+namespace xpointer {
+bool Open();
+void Close();
+// Screen coordinates.
+void MoveTo(int x, int y);
+void LeftButton(bool down);
+}  // namespace xpointer
