@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "Engine/Core/FieldWrites.h"
 #include "Engine/Physics/c_AABBCollider.h"
 
 namespace {
@@ -107,6 +108,13 @@ void BoxQueryTree::CollectIrregular() {
 }
 
 void BoxQueryTree::Sync(const std::vector<c_AABBCollider*>& list) {
+  if (mLooked && mShapeEdits == c_AABBCollider::ShapeEdits() && mFieldWrites == g_FieldWrites &&
+      list.size() == mEntries.size()) {
+    return;
+  }
+  mLooked = true;
+  mShapeEdits = c_AABBCollider::ShapeEdits();
+  mFieldWrites = g_FieldWrites;
   bool sameList = list.size() == mEntries.size();
   mChanged.clear();
   for (size_t i = 0; sameList && i < list.size(); ++i) {

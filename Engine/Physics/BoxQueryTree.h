@@ -13,12 +13,15 @@ class c_AABBCollider;
 // the manager's list, so that a query can break ties as a walk of the list
 // would.
 //
-// The tree follows the list by comparison: Sync reads every collider's
-// centre, axes and extents and compares them bit for bit with the copy taken
-// at the last sync, whoever wrote them (the collider's update, a script, the
-// inspector or any other code). Colliders added, removed or moved in the
-// list are found the same way. A few changed leaves are taken out and put in
-// again; when many changed, the tree is refitted in place.
+// Sync looks at the list again only when something may have changed since
+// the last look: a box collider was made or destroyed, a shape changed in
+// its collider's update or was marked changed (c_AABBCollider::ShapeEdits),
+// a script or the property layer wrote a field (g_FieldWrites), or the
+// list's length changed. It then reads every collider's centre, axes and
+// extents and compares them bit for bit with the copy taken at the last
+// look; colliders added, removed or moved in the list are found the same
+// way. A few changed leaves are taken out and put in again; when many
+// changed, the tree is refitted in place.
 //
 // Boxes the tree cannot bound exactly are kept beside it and offered to
 // every query: those whose bounds are not finite, and those whose axes are
@@ -28,6 +31,8 @@ class BoxQueryTree {
   using Tree = DynamicBoxTree<float>;
 
   void Sync(const std::vector<c_AABBCollider*>& list);
+  // Looks at the list on the next Sync whatever the counts say.
+  void Invalidate() { mLooked = false; }
 
   // Visits (by list index) every box whose slab test, from `origin` along
   // `direction` (finite), may hit it with an entry distance below `limit`
@@ -82,4 +87,8 @@ class BoxQueryTree {
   std::vector<uint32_t> mIrregular;
   Tree mTree;
   std::vector<uint32_t> mChanged;
+  // The counts at the last look.
+  bool mLooked = false;
+  uint64_t mShapeEdits = 0;
+  uint64_t mFieldWrites = 0;
 };

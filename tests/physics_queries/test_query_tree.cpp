@@ -78,6 +78,7 @@ class QueryTreeTest : public PhysicsTest {
     return r;
   }
 
+  LuaState& Lua() { return *g_s_Lua->GetState(); }
   std::vector<c_AABBCollider*>& Boxes() { return physics().aabbColliderManager.mDenseList; }
 
   // One change of the kind the game makes between two queries.
@@ -101,19 +102,27 @@ class QueryTreeTest : public PhysicsTest {
         physics().UpdateColliders();
         break;
       }
-      case 4:  // a field written in place, as a script's box.mCentre.x = ...
-        box->mCentre.x += Grid(-3, 3);
+      case 4: {  // a field written in place by a script
+        const std::string id = std::to_string(box->id.instance_id);
+        const std::string x = std::to_string(static_cast<int>(Grid(-8, 8)));
+        ASSERT_TRUE(Lua().RunString("Getc_AABBCollider(" + id + ").mCentre.x = " + x, "=test").ok);
         break;
-      case 5:
-        box->mExtents = Vector3f{Real(0.1f, 3), Real(0.1f, 3), Real(0.1f, 3)};
+      }
+      case 5: {  // a field written through the property table (the inspector, an undo)
+        const property::table& table = box->GetPropertyTable();
+        ASSERT_TRUE(table.SetByQualifiedPath(table.ObjectFromBase(box), "c_AABBCollider/mExtents",
+                                             PropertyValue(Vector3f{Real(0.1f, 3), Real(0.1f, 3), Real(0.1f, 3)})));
         break;
-      case 6: {  // values the tree cannot bound
+      }
+      case 6: {  // values the tree cannot bound, written by other code
         const float odd[] = {std::nanf(""), std::numeric_limits<float>::infinity(), -1.0f, -0.0f, 3e38f};
         (Pick(2) ? box->mCentre.y : box->mExtents.z) = odd[Pick(5)];
+        c_AABBCollider::ShapesEdited();
         break;
       }
       case 7:  // axes that are not the world's (the inside test reads them)
         box->mAxes[0] = Vector3f{0.6f, 0.8f, 0};
+        c_AABBCollider::ShapesEdited();
         break;
       case 8:  // put right again by the colliders' update
         physics().UpdateColliders();
@@ -216,13 +225,14 @@ TEST_F(QueryTreeTest, MovingManyOrFewBoxes) {
 }
 
 // A script's writes reach the queries at once: a box moved into the ray's
-// way answers, and one moved out of it no longer does.
+// way answers, and one moved out of it no longer does; so do writes through
+// the property table.
 TEST_F(QueryTreeTest, AScriptsWritesAreSeenByTheNextQuery) {
   Thing near = Make("Near", component_type::AABBCollider, {5, 0, 0}, Body::None);
   Thing far = Make("Far", component_type::AABBCollider, {0, 10, 20}, Body::None);
   physics().UpdateColliders();
   EXPECT_EQ(physics().RayCastNearestAABB({0, 0, 0}, {1, 0, 0}, 100), near.entity);
-  LuaState& lua = *g_s_Lua->GetState();
+  LuaState& lua = Lua();
   const std::string id = std::to_string(far.collider->id.instance_id);
   ASSERT_TRUE(lua.RunString("local b = Getc_AABBCollider(" + id + ") b.mCentre.y = 0 b.mCentre.z = 0 b.mCentre.x = 3",
                             "=test")
@@ -235,6 +245,10 @@ TEST_F(QueryTreeTest, AScriptsWritesAreSeenByTheNextQuery) {
   EXPECT_EQ(physics().RayCastNearestAABB({0, 0, 0}, {1, 0, 0}, 100), near.entity);
   EXPECT_FALSE(physics().RayHitsTag({3, 0, 0}, {0, 1, 0}, "Far", 4.8f));
   EXPECT_TRUE(physics().RayHitsTag({3, 0, 0}, {0, 1, 0}, "Far", 4.95f));
+  const property::table& table = far.collider->GetPropertyTable();
+  ASSERT_TRUE(table.SetByQualifiedPath(table.ObjectFromBase(far.collider), "c_AABBCollider/mCentre",
+                                       PropertyValue(Vector3f{2, 0, 0})));
+  EXPECT_EQ(physics().RayCastNearestAABB({0, 0, 0}, {1, 0, 0}, 100), far.entity);
 }
 
 }  // namespace
