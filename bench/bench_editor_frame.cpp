@@ -1,29 +1,28 @@
-// The program's frame in editor mode on the shipped default level, started
-// as the program starts (its configuration, window, systems, first level and
-// editor), in the source folder. Each frame is cut in four, with glFinish
-// between the parts so that the rasteriser's work is counted where it was
-// asked for (in this benchmark only; the program never waits):
+// The program's frame in editor mode on the shipped default level: the
+// program itself (RunApplication) in the source folder, for a few frames to
+// warm up and then the measured ones. Each frame is cut in four, with
+// glFinish between the parts so that the rasteriser's work is counted where
+// it was asked for (in this benchmark only; the program never waits):
 //   passes   the graphics system's update and its GPU work,
 //   systems  the other ten systems' updates,
 //   editor   the editor's frame (its windows and its draw of the scene
 //            texture) and its GPU work,
 //   end      the end-of-frame destruction and the swap.
-// The peer is the limit the frame must keep: 1/60 s ("x_budget" is the frame
-// over it), and beside it a frame that only clears the window and swaps
-// ("x_clear" is the frame over that).
+// "passes_timer_ms" is the graphics system's time by the engine's own timer
+// (without its GPU work). The peer is the limit the frame must keep, 1/60 s
+// ("x_budget" is the frame over it); beside it a frame of the same window
+// that only clears and swaps ("x_clear" is the frame over that).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <filesystem>
-#include <string>
+#include <functional>
 
-#include "Editor/Editor.h"
-#include "Engine/Audio/s_Audio.h"
+#include "Editor/Application.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
-#include "Engine/Serialization/Serializer.h"
 #include "bench/PeerTiming.h"
 
 namespace {
@@ -34,114 +33,80 @@ long long Now() {
 }
 
 constexpr double kBudgetSeconds = 1.0 / 60.0;
+constexpr int kWarmFrames = 3;
+constexpr int kFrames = 20;
 
 void BM_EditorFrame(benchmark::State& state) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(VELITH_SOURCE_DIR);
-  {
-    Engine engine;
-    g_Engine = &engine;
-    Serializer::SerializeFile("Config.txt", true, static_cast<int>(SerializeFileType::Engine), 0, "");
-    s_Windows windows{WindowSettings{}};
-    g_s_Windows = &windows;
-    if (!windows.ContextReady()) {
-      state.SkipWithError("no OpenGL context (run under a display, e.g. xvfb-run)");
-      g_s_Windows = nullptr;
-      g_Engine = nullptr;
-      std::filesystem::current_path(previous);
-      return;
-    }
-    engine.systemManager.CreateSystems(&windows, engine.factory);
-    engine.running = true;
-    for (auto& [id, system] : engine.systemManager.mSystems) system->mManager = &engine.systemManager;
-    engine.systemManager.Init();
-    engine.factory.mManager = &engine.systemManager;
-    engine.systemManager.PostSceneLoad();
-    engine.systemManager.OnSceneStart();
-    Editor* editor = Editor::GetInstance();
-    editor->Init();
-
-    int graphicsId = -1;
-    for (auto& [id, system] : engine.systemManager.mSystems)
-      if (system->GetName() == "s_Graphics") graphicsId = id;
-
-    // The parts of the frame being measured, in seconds.
-    double passes = 0, systems = 0, editorPart = 0, end = 0, whole = 0;
-    long long tStart = 0, tSystemsDone = 0, tEditorDone = 0;
-    FrameHooks hooks;
+  // Sums over the measured frames, in seconds.
+  double passes = 0, systems = 0, editor = 0, end = 0, whole = 0, timer = 0, clear = 0;
+  long long tStart = 0, tSystems = 0, tEditor = 0;
+  int frame = 0;
+  ApplicationOptions options;
+  options.adjustHooks = [&](FrameHooks& hooks) {
     hooks.now = [&] {
       const long long t = Now();
       if (!tStart) tStart = t;
       return t;
     };
-    hooks.editorFrame = [&] {
+    hooks.editorFrame = [&, editorFrame = hooks.editorFrame] {
       glFinish();
-      tSystemsDone = Now();
-      editor->Frame();
+      tSystems = Now();
+      editorFrame();
       glFinish();
-      tEditorDone = Now();
+      tEditor = Now();
     };
-    hooks.sceneChanged = [editor] { editor->OnSceneChanged(); };
-    hooks.swapBuffers = [&] {
-      windows.SwapBuffers();
+    hooks.swapBuffers = [swap = hooks.swapBuffers] {
+      swap();
       glFinish();
     };
-    auto frame = [&] {
-      tStart = 0;
-      RunFrame(engine, hooks);
+  };
+  options.beforeFrame = [&](Engine& engine) {
+    // The frame that just ended.
+    if (frame > kWarmFrames) {
       const long long tEnd = Now();
-      const double all = static_cast<double>(tEnd - tStart) * 1e-9;
-      const double beforeEditor = static_cast<double>(tSystemsDone - tStart) * 1e-9;
-      double otherSystems = 0;
-      for (auto& [id, seconds] : engine.timer.mSystemSeconds)
-        if (id != graphicsId) otherSystems += seconds;
+      double graphics = 0, others = 0;
+      for (auto& [id, system] : engine.systemManager.mSystems) {
+        const double seconds = engine.timer.mSystemSeconds[id];
+        (system->GetName() == "s_Graphics" ? graphics : others) += seconds;
+      }
       // What glFinish waited for after the systems is the passes' GPU work.
-      passes += beforeEditor - otherSystems;
-      systems += otherSystems;
-      editorPart += static_cast<double>(tEditorDone - tSystemsDone) * 1e-9;
-      end += static_cast<double>(tEnd - tEditorDone) * 1e-9;
-      whole += all;
-    };
-    for (int i = 0; i < 3; ++i) frame();  // warm up: assets loaded, targets made
-    passes = systems = editorPart = end = whole = 0;
-    double graphicsTimer = 0;
-    int frames = 0;
-    for (auto _ : state) {
-      frame();
-      graphicsTimer += graphicsId >= 0 ? engine.timer.mSystemSeconds[graphicsId] : 0.0;
-      ++frames;
+      passes += static_cast<double>(tSystems - tStart) * 1e-9 - others;
+      systems += others;
+      timer += graphics;
+      editor += static_cast<double>(tEditor - tSystems) * 1e-9;
+      end += static_cast<double>(tEnd - tEditor) * 1e-9;
+      whole += static_cast<double>(tEnd - tStart) * 1e-9;
     }
-    const double n = frames ? frames : 1;
-    // The peer: a frame that clears the window and swaps, nothing else.
-    const double clear = bench::MedianSeconds(9, [&] {
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      windows.SwapBuffers();
-      glFinish();
-    });
-    state.counters["frame_ms"] = whole / n * 1e3;
-    state.counters["passes_ms"] = passes / n * 1e3;
-    state.counters["passes_timer_ms"] = graphicsTimer / n * 1e3;
-    state.counters["systems_ms"] = systems / n * 1e3;
-    state.counters["editor_ms"] = editorPart / n * 1e3;
-    state.counters["end_ms"] = end / n * 1e3;
-    state.counters["clear_swap_ms"] = clear * 1e3;
-    state.counters["x_budget"] = whole / n / kBudgetSeconds;
-    state.counters["x_clear"] = clear > 0 ? whole / n / clear : 0.0;
-
-    editor->Shutdown();
-    StopAllAudio();
-    engine.systemManager.PreSceneLoad();
-    engine.systemManager.OnSceneLoad();
-    engine.factory.ClearAllManagers();
-    engine.factory.Shutdown();
-    engine.systemManager.Shutdown();
-    windows.DestroyWindow();
-    g_s_Windows = nullptr;
-    g_Engine = nullptr;
+    tStart = 0;
+    if (frame == kWarmFrames + kFrames) {
+      clear = bench::MedianSeconds(9, [] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_s_Windows->SwapBuffers();
+        glFinish();
+      });
+      engine.running = false;  // the closing frame is not measured
+    }
+    ++frame;
+  };
+  for (auto _ : state) {
+    if (RunApplication(options) != 0) state.SkipWithError("the program did not start (no display?)");
   }
   std::filesystem::current_path(previous);
+  if (frame <= kWarmFrames + kFrames) return;
+  const double n = kFrames;
+  state.counters["frame_ms"] = whole / n * 1e3;
+  state.counters["passes_ms"] = passes / n * 1e3;
+  state.counters["passes_timer_ms"] = timer / n * 1e3;
+  state.counters["systems_ms"] = systems / n * 1e3;
+  state.counters["editor_ms"] = editor / n * 1e3;
+  state.counters["end_ms"] = end / n * 1e3;
+  state.counters["clear_swap_ms"] = clear * 1e3;
+  state.counters["x_budget"] = whole / n / kBudgetSeconds;
+  state.counters["x_clear"] = clear > 0 ? whole / n / clear : 0.0;
 }
-BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
