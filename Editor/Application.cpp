@@ -92,6 +92,7 @@ int RunApplication(const ApplicationOptions& options) {
   hooks.editorFrame = [editor] { editor->Frame(); };
   hooks.sceneChanged = [editor] { editor->OnSceneChanged(); };
   hooks.swapBuffers = [&windows] { windows.SwapBuffers(); };
+  if (options.adjustHooks) options.adjustHooks(hooks);
 
   while (engine.running) {
     if (options.beforeFrame) options.beforeFrame(engine);

@@ -5,10 +5,15 @@
 
 class Engine;
 
+struct FrameHooks;
+
 struct ApplicationOptions {
   WindowSettings window;
   // Called once per frame before the frame runs (tests stop the loop here).
   std::function<void(Engine&)> beforeFrame;
+  // Called once with the frame's hooks before the first frame (benchmarks
+  // wrap them to time the parts of a frame).
+  std::function<void(FrameHooks&)> adjustHooks;
 };
 
 // The whole program: start-up, the frame loop until the window is closed,

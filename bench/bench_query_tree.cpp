@@ -13,9 +13,13 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Math/DynamicBoxTree.h"
+#include "Engine/Physics/s_Physics.h"
+#include "Engine/Transform/c_Transform.h"
 #include "Engine/Physics/c_SphereCollider.h"
 #include "bench/PeerTiming.h"
 #include "bench/PhysicsBench.h"
@@ -148,3 +152,81 @@ void BM_PhysicsStepBoxesAndSpheres(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepBoxesAndSpheres)->Arg(1)->Arg(0)->ArgName("broad")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+// The box queries through the query tree against the walk of the whole list
+// (s_Physics::mUseQueryTree false), in one run on the same scene and rays:
+// n boxes of 0.5 to 3 units in a room of 200 x 20 x 200 (one in ten tagged
+// "Enemy", the others "Wall", one in four with a graphics component), 256
+// rays at most 60 units long from random points in random directions.
+// "moving" 1 moves one box before every query (by its transform and the
+// colliders' update, so the tree takes it out and puts it in again); 0
+// leaves the scene still, as between two physics steps. "x_scan" is the
+// tree's time over the walk's.
+enum QueryKind { kNearest, kTag, kCamera };
+
+void BM_BoxQueries(benchmark::State& state) {
+  using namespace physicsbench;
+  const auto kind = static_cast<QueryKind>(state.range(0));
+  const int count = static_cast<int>(state.range(1));
+  const bool moving = state.range(2) != 0;
+  PhysicsEngine scene;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> across(-100.0f, 100.0f), up(0.0f, 20.0f), size(0.5f, 3.0f);
+  std::vector<std::pair<c_Transform*, c_Collider*>> boxes;
+  for (int i = 0; i < count; ++i) {
+    const float s = size(rng);
+    c_Collider* c = scene.Add(component_type::AABBCollider, Vector3f{across(rng), up(rng), across(rng)},
+                              Vector3f{s, s, s}, false, i % 10 == 0 ? "Enemy" : "Wall");
+    Entity* e = scene.engine.factory.FindEntity(c->entityID);
+    boxes.emplace_back(e->GetComponent<c_Transform>(), c);
+    if (i % 4 == 0) scene.engine.factory.AddComponent(e, component_type::Graphics, true);
+  }
+  g_s_Physics->BindComponents();
+  g_s_Physics->UpdateColliders();
+  std::vector<std::pair<Vector3f, Vector3f>> rays;
+  std::normal_distribution<float> turn(0.0f, 1.0f);
+  for (int i = 0; i < 256; ++i) {
+    const Vector3f d{turn(rng), 0.3f * turn(rng), turn(rng)};
+    rays.emplace_back(Vector3f{across(rng), up(rng), across(rng)}, d / d.Length());
+  }
+  const std::string tag = "Enemy";
+  size_t mover = 0;
+  auto run = [&](bool tree) {
+    g_s_Physics->mUseQueryTree = tree;
+    int hits = 0;
+    for (const auto& [origin, direction] : rays) {
+      if (moving) {
+        auto [transform, collider] = boxes[mover];
+        mover = (mover + 7919) % boxes.size();
+        transform->mTrans = Vector3f{across(rng), up(rng), across(rng)};
+        collider->Update();
+      }
+      switch (kind) {
+        case kNearest:
+          hits += g_s_Physics->RayCastNearestAABB(origin, direction, 60.0f) != nullptr;
+          break;
+        case kTag:
+          hits += g_s_Physics->RayHitsTag(origin, direction, tag, 60.0f);
+          break;
+        case kCamera:
+          hits += g_s_Physics->CameraOcclusionRayCast(origin, direction, 60.0f) > 0.0f;
+          break;
+      }
+    }
+    return hits;
+  };
+  for (auto _ : state) benchmark::DoNotOptimize(run(true));
+  const double tree = bench::MedianSeconds(7, [&] { benchmark::DoNotOptimize(run(true)); });
+  const double scan = bench::MedianSeconds(7, [&] { benchmark::DoNotOptimize(run(false)); });
+  bench::ReportRatio(state, "x_scan", tree, scan);
+  state.counters["us_per_ray"] = tree / 256.0 * 1e6;
+  state.counters["scan_us_per_ray"] = scan / 256.0 * 1e6;
+  if (!moving) state.counters["same_hits"] = run(true) == run(false) ? 1 : 0;
+  state.counters["height"] = g_s_Physics->mBoxQueries.tree().Height();
+  static const char* const kNames[] = {"nearest", "tag", "camera"};
+  state.SetLabel(kNames[kind]);
+}
+BENCHMARK(BM_BoxQueries)
+    ->ArgsProduct({{kNearest, kTag, kCamera}, {1000, 5000, 20000}, {0, 1}})
+    ->ArgNames({"kind", "colliders", "moving"})
+    ->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 
 #include "Engine/Core/Assert.h"
 #include "Engine/Core/Engine.h"
+#include "Engine/Core/FieldWrites.h"
 #include "Engine/Core/ObjectSerial.h"
 #include "Engine/Lua/LuaSandbox.h"
 #include "Platform/FileSystem.h"
@@ -295,6 +296,7 @@ static int NewIndexMeta(lua_State* L) {
     if (!object) {
       return luaL_error(state, "cannot set field '%s': the %s no longer exists", member->name.c_str(), typeName);
     }
+    ++g_FieldWrites;
     member->Assign(state, object, 3);
     return 0;
   });

@@ -114,6 +114,7 @@ class DynamicBoxTree {
 
   const Box& LeafBox(int leaf) const { return mNodes[leaf].box; }
   uint32_t Payload(int leaf) const { return mNodes[leaf].payload; }
+  void SetPayload(int leaf, uint32_t payload) { mNodes[leaf].payload = payload; }
   int Height() const { return mRoot == kNull ? 0 : mNodes[mRoot].height; }
   size_t LeafCount() const { return mLeafCount; }
   bool Empty() const { return mRoot == kNull; }

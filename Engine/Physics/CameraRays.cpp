@@ -68,6 +68,50 @@ float DepthInside(const c_AABBCollider& box, Entity& entity, const Vector3f& ori
 
 }  // namespace
 
+namespace {
+
+// One box of the occlusion cast, in the list's order: the pull so far goes
+// in and comes out. Boxes that neither hold the origin nor meet the ray
+// change nothing.
+float Occlude(c_AABBCollider& box, const Vector3f& origin, const Vector3f& d, float maxDistance, float pull) {
+  Entity* entity = OwnerOf(box);
+  if (!entity || PassedOver(*entity)) return pull;
+  if (Inside(box, origin)) {
+    const float depth = DepthInside(box, *entity, origin, d);
+    if (depth > pull) return depth;
+  }
+  const RayBoxResult r = RaySlabTest(box.mCentre - box.mExtents, box.mCentre + box.mExtents, origin, d);
+  if (!r.hit) return pull;
+  c_Graphics* graphics = entity->GetComponent<c_Graphics>();
+  if (r.tEnter < maxDistance) {
+    const bool blocks = StartsWith(entity->mTag, "Wall") || StartsWith(entity->mTag, "Floor") ||
+                        StartsWith(entity->mTag, "Door") || !graphics;
+    if (blocks) {
+      if (r.tEnter > pull) pull = r.tExit;
+    } else {
+      graphics->transparency = kFaded;
+      FadedList().push_back(graphics);
+    }
+  } else if (graphics) {
+    graphics->transparency = 1.0f;
+  }
+  return pull;
+}
+
+float DepthOf(c_AABBCollider& box, const Vector3f& origin, const Vector3f& d) {
+  Entity* entity = OwnerOf(box);
+  if (!entity || PassedOver(*entity) || !Inside(box, origin)) return 0.0f;
+  return DepthInside(box, *entity, origin, d);
+}
+
+// The boxes the tree offers for a camera cast, in the list's order.
+std::vector<uint32_t>& CandidateList() {
+  static std::vector<uint32_t> list;
+  return list;
+}
+
+}  // namespace
+
 float s_Physics::CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& direction, float maxDistance) {
   // What the last cast faded is opaque again.
   for (const ComponentRef<c_Graphics>& faded : FadedList()) {
@@ -76,44 +120,31 @@ float s_Physics::CameraOcclusionRayCast(const Vector3f& origin, const Vector3f& 
   FadedList().clear();
 
   // Boxes along the ray: walls pull the camera in, see-through ones fade.
+  // The pull depends on the order of the boxes, so the tree's candidates
+  // are taken in the list's order.
   const Vector3f d = physics::SafeNormalized(direction);
+  const std::vector<c_AABBCollider*>& boxes = aabbColliderManager.mDenseList;
   float pull = 0.0f;
-  for (c_AABBCollider* box : aabbColliderManager.mDenseList) {
-    Entity* entity = OwnerOf(*box);
-    if (!entity || PassedOver(*entity)) continue;
-    if (Inside(*box, origin)) {
-      const float depth = DepthInside(*box, *entity, origin, d);
-      if (depth > pull) {
-        pull = depth;
-        continue;
-      }
-    }
-    const RayBoxResult r = RaySlabTest(box->mCentre - box->mExtents, box->mCentre + box->mExtents, origin, d);
-    if (!r.hit) continue;
-    c_Graphics* graphics = entity->GetComponent<c_Graphics>();
-    if (r.tEnter < maxDistance) {
-      const bool blocks = StartsWith(entity->mTag, "Wall") || StartsWith(entity->mTag, "Floor") ||
-                          StartsWith(entity->mTag, "Door") || !graphics;
-      if (blocks) {
-        if (r.tEnter > pull) pull = r.tExit;
-      } else {
-        graphics->transparency = kFaded;
-        FadedList().push_back(graphics);
-      }
-    } else if (graphics) {
-      graphics->transparency = 1.0f;
-    }
+  if (UseBoxTree(origin, d)) {
+    std::vector<uint32_t>& candidates = CandidateList();
+    mBoxQueries.Candidates(origin, d, true, candidates);
+    for (uint32_t index : candidates) pull = Occlude(*boxes[index], origin, d, maxDistance, pull);
+    return pull;
   }
+  for (c_AABBCollider* box : boxes) pull = Occlude(*box, origin, d, maxDistance, pull);
   return pull;
 }
 
 float s_Physics::RayDepthInsideAABBs(const Vector3f& origin, const Vector3f& direction) {
   const Vector3f d = physics::SafeNormalized(direction);
+  const std::vector<c_AABBCollider*>& boxes = aabbColliderManager.mDenseList;
   float result = 0.0f;
-  for (c_AABBCollider* box : aabbColliderManager.mDenseList) {
-    Entity* entity = OwnerOf(*box);
-    if (!entity || PassedOver(*entity)) continue;
-    if (Inside(*box, origin)) result = std::max(result, DepthInside(*box, *entity, origin, d));
+  if (UseBoxTree(origin, d)) {
+    std::vector<uint32_t>& candidates = CandidateList();
+    mBoxQueries.Candidates(origin, d, false, candidates);
+    for (uint32_t index : candidates) result = std::max(result, DepthOf(*boxes[index], origin, d));
+    return result;
   }
+  for (c_AABBCollider* box : boxes) result = std::max(result, DepthOf(*box, origin, d));
   return result;
 }

@@ -1,7 +1,10 @@
-// The ray casts and the capsule overlap test of the physics system: linear
-// scans of one collider list each, reading the shapes their last update left.
+// The ray casts and the capsule overlap test of the physics system. Each
+// answers as a walk of one collider list would; the box casts find their
+// candidates through the query tree.
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
@@ -24,11 +27,11 @@ inline RayBoxResult SlabTest(const c_AABBCollider& box, const Vector3f& origin, 
 }
 
 // The nearest box hit below maxDistance whose owner `accept` takes; the
-// boxes it refuses neither answer nor shorten the search.
+// boxes it refuses neither answer nor shorten the search. Of equal
+// distances the box earlier in the list answers.
 template <typename Accept>
-Entity* NearestBox(const std::vector<c_AABBCollider*>& boxes, const Vector3f& origin, const Vector3f& direction,
-                   float maxDistance, Accept accept) {
-  const Vector3f unit = physics::SafeNormalized(direction);
+Entity* NearestBoxByScan(const std::vector<c_AABBCollider*>& boxes, const Vector3f& origin, const Vector3f& unit,
+                         float maxDistance, Accept accept) {
   float best = maxDistance;
   Entity* result = nullptr;
   for (const c_AABBCollider* box : boxes) {
@@ -42,24 +45,72 @@ Entity* NearestBox(const std::vector<c_AABBCollider*>& boxes, const Vector3f& or
   return result;
 }
 
+// The same through the tree, which offers the boxes in an order of its own:
+// a box answers when it is nearer, or as near and earlier in the list.
+template <typename Accept>
+Entity* NearestBoxByTree(const BoxQueryTree& tree, const std::vector<c_AABBCollider*>& boxes,
+                         const Vector3f& origin, const Vector3f& unit, float maxDistance, Accept accept) {
+  float best = maxDistance;
+  uint32_t bestIndex = UINT32_MAX;
+  Entity* result = nullptr;
+  tree.Ray(origin, unit, maxDistance, &best, [&](uint32_t index) {
+    const RayBoxResult hit = SlabTest(*boxes[index], origin, unit);
+    if (!hit.hit) return true;
+    if (!(hit.tEnter < best || (hit.tEnter == best && result && index < bestIndex))) return true;
+    Entity* owner = OwnerOf(*boxes[index]);
+    if (!owner || !accept(*owner)) return true;
+    result = owner;
+    best = hit.tEnter;
+    bestIndex = index;
+    return true;
+  });
+  return result;
+}
+
 }  // namespace
 
+bool s_Physics::UseBoxTree(const Vector3f& origin, const Vector3f& unitDirection) const {
+  if (!mUseQueryTree || !physics::IsFinite(origin) || !physics::IsFinite(unitDirection)) return false;
+  mBoxQueries.Sync(aabbColliderManager.mDenseList);
+  return true;
+}
+
 Entity* s_Physics::RayCastNearestAABB(const Vector3f& origin, const Vector3f& direction, float maxDistance) const {
-  return NearestBox(aabbColliderManager.mDenseList, origin, direction, maxDistance,
-                    [](const Entity&) { return true; });
+  const Vector3f unit = physics::SafeNormalized(direction);
+  auto any = [](const Entity&) { return true; };
+  if (UseBoxTree(origin, unit))
+    return NearestBoxByTree(mBoxQueries, aabbColliderManager.mDenseList, origin, unit, maxDistance, any);
+  return NearestBoxByScan(aabbColliderManager.mDenseList, origin, unit, maxDistance, any);
 }
 
 Entity* s_Physics::RayCastNearestAABBIgnoringFloor(const Vector3f& origin, const Vector3f& direction,
                                                    float maxDistance) const {
-  return NearestBox(aabbColliderManager.mDenseList, origin, direction, maxDistance, [](const Entity& owner) {
+  const Vector3f unit = physics::SafeNormalized(direction);
+  auto notFloor = [](const Entity& owner) {
     return owner.mTag != "Floor" && owner.mName != "ActualShadow" && owner.mTag != "Dialogue";
-  });
+  };
+  if (UseBoxTree(origin, unit))
+    return NearestBoxByTree(mBoxQueries, aabbColliderManager.mDenseList, origin, unit, maxDistance, notFloor);
+  return NearestBoxByScan(aabbColliderManager.mDenseList, origin, unit, maxDistance, notFloor);
 }
 
 bool s_Physics::RayHitsTag(const Vector3f& origin, const Vector3f& direction, const std::string& tag,
                            float maxDistance) const {
   const Vector3f unit = physics::SafeNormalized(direction);
-  for (const c_AABBCollider* box : aabbColliderManager.mDenseList) {
+  const std::vector<c_AABBCollider*>& boxes = aabbColliderManager.mDenseList;
+  // Any box of the tag answers: the order of the walk does not matter.
+  if (UseBoxTree(origin, unit)) {
+    bool found = false;
+    mBoxQueries.Ray(origin, unit, maxDistance, &maxDistance, [&](uint32_t index) {
+      const RayBoxResult hit = SlabTest(*boxes[index], origin, unit);
+      if (!hit.hit || !(hit.tEnter < maxDistance)) return true;
+      const Entity* owner = OwnerOf(*boxes[index]);
+      found = owner && owner->mTag == tag;
+      return !found;
+    });
+    return found;
+  }
+  for (const c_AABBCollider* box : boxes) {
     const RayBoxResult hit = SlabTest(*box, origin, unit);
     if (!hit.hit || !(hit.tEnter < maxDistance)) continue;
     const Entity* owner = OwnerOf(*box);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Engine/Physics/PhysicsMath.h"
 #include "Engine/Physics/RayTests.h"
@@ -22,8 +23,12 @@ const property::table& c_AABBCollider::StaticPropertyTable() {
 }
 
 void c_AABBCollider::Update(CentreFrom from) {
+  const Vector3f centre = mCentre;
+  const Vector3f extents = mExtents;
   if (!BeginUpdate(from, mCentre)) return;
   mExtents = mTransform->mScale * mScale;
+  if (std::memcmp(&centre, &mCentre, sizeof centre) != 0 || std::memcmp(&extents, &mExtents, sizeof extents) != 0)
+    ShapesEdited();
   EndUpdate(from, physics::IsFinite(mCentre) && physics::IsFinite(mExtents));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "Engine/Physics/c_Collider.h"
 
@@ -14,7 +15,10 @@ class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
 
-  c_AABBCollider() { mAABB = AABB::FromCorners(Vector3f{-1, -1, -1}, Vector3f{1, 1, 1}); }
+  c_AABBCollider() {
+    mAABB = AABB::FromCorners(Vector3f{-1, -1, -1}, Vector3f{1, 1, 1});
+    ShapesEdited();
+  }
   // Copies the shape, the box and, unlike the other kinds, the offset.
   c_AABBCollider(const c_AABBCollider& other)
       : ComponentOf(other),
@@ -24,7 +28,9 @@ class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
         mExtents(other.mExtents),
         mRotationAffect90(other.mRotationAffect90) {
     offset = other.offset;
+    ShapesEdited();
   }
+  ~c_AABBCollider() override { ShapesEdited(); }
 
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_AABBCollider"; }
@@ -51,10 +57,21 @@ class c_AABBCollider : public ComponentOf<c_AABBCollider, c_Collider> {
   bool RayHits(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
   float RayExitDistance(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;
 
+  // The physics queries keep these boxes in a tree of their own, which
+  // looks at the boxes again when a box collider was made or destroyed, when
+  // Update changed a shape, or when a script or the property layer wrote a
+  // field (g_FieldWrites). Other code that writes mCentre, mAxes or
+  // mExtents calls ShapesEdited() before the next query.
+  static void ShapesEdited() { ++sShapeEdits; }
+  static uint64_t ShapeEdits() { return sShapeEdits; }
+
   Vector3f mScale{1, 1, 1};
   Vector3f mCentre{};
   std::array<Vector3f, 3> mAxes{Vector3f{1, 0, 0}, Vector3f{0, 1, 0}, Vector3f{0, 0, 1}};
   // Half sizes.
   Vector3f mExtents{1, 1, 1};
   bool mRotationAffect90 = false;
+
+ private:
+  static inline uint64_t sShapeEdits = 0;
 };

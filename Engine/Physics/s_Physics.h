@@ -10,6 +10,7 @@
 #include "Engine/Core/SystemBase.h"
 #include "Engine/Math/DynamicBoxTree.h"
 #include "Engine/Physics/AABBTree.h"
+#include "Engine/Physics/BoxQueryTree.h"
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_OOBBCollider.h"
@@ -105,9 +106,10 @@ class s_Physics : public SystemBase {
   void DrawColliderDebugShapes(Entity* entity);
   void DrawColliderDebugShapes(Entity* entity, DebugShapeQueue& queue);
 
-  // ---- Queries. Each scans one collider list in its manager's order (the
-  // tree is not consulted) and reads the shapes as their last update left
-  // them; owners are looked up by id, and a collider whose owner is gone is
+  // ---- Queries. Each answers as a walk of one collider list in its
+  // manager's order would (the box queries find their boxes through
+  // mBoxQueries, see mUseQueryTree) and reads the shapes as they are at the
+  // call; owners are looked up by id, and a collider whose owner is gone is
   // passed over. The directions are normalised first (a zero one stays
   // zero), except in RayCastNearestPlane.
 
@@ -160,6 +162,14 @@ class s_Physics : public SystemBase {
   // The factory enters AABB, sphere and capsule colliders here.
   AABBTree mAABBTree;
 
+  // The box queries (nearest box, the same ignoring floors, tag hit, camera
+  // occlusion, depth inside boxes) find their candidates through this tree,
+  // brought in line with the AABB list at every call, and test them as the
+  // walk of the list does, in its order where the order matters: the answers
+  // are the same. False: the walk of the whole list, kept as the reference.
+  bool mUseQueryTree = true;
+  mutable BoxQueryTree mBoxQueries;
+
   // When set, DetectCollisions calls these instead of the real pair tests,
   // over every pair of the brute-force sweep (tests record the sweep with
   // it). Not owned.
@@ -176,6 +186,9 @@ class s_Physics : public SystemBase {
   bool mUseBroadPhase = true;
 
  private:
+  // Whether the box queries go through the tree for this ray (a finite
+  // origin and direction); if so, the tree is in line with the list.
+  bool UseBoxTree(const Vector3f& origin, const Vector3f& unitDirection) const;
   template <typename Tests>
   void SweepPairs(Tests& tests, bool broadPhase);
   // The box-box pairs (i, j), i < j indices into the AABB list, that the

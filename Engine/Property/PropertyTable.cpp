@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/Core/Assert.h"
+#include "Engine/Core/FieldWrites.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ bool table::AccessByPath(void* object, PropertyPath path, const PropertyValue& v
 
   if (!entry->m_Accessor.IsScope()) {
     // In set mode accessors only read the value.
+    ++g_FieldWrites;
     return entry->m_Accessor.Call(member, const_cast<PropertyValue&>(value), false, index);
   }
 

@@ -1,12 +1,15 @@
 #include "Engine/Serialization/Serializer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -181,6 +184,33 @@ bool IsAssetNameRow(std::string_view name, AssetNameKind& kind) {
   return true;
 }
 
+// While the entities of one file are read, the verdicts already reached on
+// the names its rows give, by kind: the rows of a level name the same few
+// files again and again, and each verdict follows links on the disk.
+class AssetNameVerdicts {
+ public:
+  AssetNameVerdicts() : mOuter(sCurrent) { sCurrent = this; }
+  ~AssetNameVerdicts() { sCurrent = mOuter; }
+  AssetNameVerdicts(const AssetNameVerdicts&) = delete;
+  AssetNameVerdicts& operator=(const AssetNameVerdicts&) = delete;
+
+  // AssetPathFor's answer, reached once per kind and name while a set of
+  // verdicts is being kept.
+  static bool Allowed(AssetNameKind kind, const std::string& name) {
+    std::string path;
+    if (!sCurrent) return AssetPathFor(kind, name, path);
+    std::unordered_map<std::string, bool>& known = sCurrent->mByKind[static_cast<size_t>(kind)];
+    auto it = known.find(name);
+    if (it == known.end()) it = known.emplace(name, AssetPathFor(kind, name, path)).first;
+    return it->second;
+  }
+
+ private:
+  static inline AssetNameVerdicts* sCurrent = nullptr;
+  AssetNameVerdicts* mOuter;
+  std::array<std::unordered_map<std::string, bool>, 3> mByKind;
+};
+
 // False, with one engine-log line naming the file, the row and the name,
 // for a row naming a file outside "Assets/" (an empty name opens nothing
 // and passes).
@@ -189,8 +219,7 @@ bool AssetNameRowAllowed(const PropertyRow& row, const std::string& fileName) {
   if (!IsAssetNameRow(row.name, kind)) return true;
   const std::string* text = std::get_if<std::string>(&row.value);
   if (!text || text->empty()) return true;
-  std::string path;
-  if (AssetPathFor(kind, *text, path)) return true;
+  if (AssetNameVerdicts::Allowed(kind, *text)) return true;
   LogToEngine("%s: row \"%s\" refused: the %s \"%s\" is absolute or leads out of \"Assets/\"\n",
       fileName.c_str(), row.name.c_str(), AssetNameWhat(kind), text->c_str());
   return false;
@@ -225,6 +254,7 @@ void LogFileError(const char* what, const std::string& path, const TextfileError
 template <typename AfterEntity>
 const TextfileError* ReadEntities(stream& file, const std::string& path, AfterEntity&& afterEntity) {
   FactoryReadTarget target(g_Engine->factory);
+  AssetNameVerdicts verdicts;
   while (!file.IsEndOfFile()) {
     Entity* entity = nullptr;
     if (const TextfileError* e = Serializer::ReadEntity(file, entity, target, path)) {
@@ -462,6 +492,23 @@ const TextfileError* Serializer::ReadPropertiesRecord(stream& file, PropertyRowL
   });
 }
 
+namespace {
+
+// As ReadPropertiesRecord, into the first `used` rows of the list; the rows
+// after them are left as they are (their storage is used again).
+const TextfileError* ReadRowsInto(stream& file, PropertyRowList& rows, size_t& used) {
+  used = 0;
+  if (std::strcmp(file.GetRecordName(), kRecordName) != 0) return &err::kUnexpectedRecord;
+  return file.Record(kRecordName, file.GetRecordCount(), [&](int) -> const TextfileError* {
+    if (used == rows.size()) AppendRow(rows);
+    if (const TextfileError* e = Serializer::ReadPropertyRow(file, rows[used])) return e;
+    ++used;
+    return nullptr;
+  });
+}
+
+}  // namespace
+
 void Serializer::RowCollector::operator()(std::string_view path, PropertyValue&& value, const property::table&,
                                           uint64_t, property::flags::type flags) const {
   if (flags.Has(property::flags::m_isScope) && (path.empty() || path.back() != ']')) {
@@ -624,10 +671,24 @@ const TextfileError* Serializer::WriteEntity(stream& file, Entity& entity, uint3
 const TextfileError* Serializer::ReadEntity(stream& file, Entity*& entity, EntityReadTarget& target,
                                             const std::string& fileName) {
   entity = nullptr;
-  PropertyRowList rows;
-  rows.reserve(128);
-  const TextfileError* readError = ReadPropertiesRecord(file, rows);
-  if (readError == &err::kUnexpectedRecord) rows.clear();
+  // The rows are read into a list kept from one entity to the next, so that
+  // their names keep their storage; a nested read gets a list of its own.
+  static PropertyRowList kept;
+  static bool keptInUse = false;
+  PropertyRowList own;
+  const bool useKept = !keptInUse;
+  PropertyRowList& list = useKept ? kept : own;
+  struct Release {
+    bool on;
+    ~Release() {
+      if (on) keptInUse = false;
+    }
+  } release{useKept};
+  keptInUse = true;
+  size_t used = 0;
+  const TextfileError* readError = ReadRowsInto(file, list, used);
+  if (readError == &err::kUnexpectedRecord) used = 0;
+  const std::span<const PropertyRow> rows(list.data(), used);
 
   ComponentBase* component = nullptr;
   const property::table* table = nullptr;

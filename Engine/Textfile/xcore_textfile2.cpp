@@ -790,7 +790,7 @@ const TextfileError* stream::WriteBatch() {
 // ---------------------------------------------------------------------------
 // Reading: characters
 
-int stream::GetChar() {
+inline int stream::GetChar() {
   if (mEndOfFile) return -1;
   if (mPos >= mData.size()) {
     mEndOfFile = true;
@@ -810,6 +810,9 @@ const TextfileError* stream::SkipFrom(int& c) {
   for (;;) {
     if (c < 0) return &err::kEndOfFile;
     if (IsBlank(c)) {
+      // A run of blanks at once (a CR LF pair is two blanks either way).
+      const std::size_t size = mData.size();
+      while (!mEndOfFile && mPos < size && IsBlank(static_cast<unsigned char>(mData[mPos]))) ++mPos;
       c = GetChar();
       continue;
     }

@@ -194,6 +194,7 @@ TEST_F(FollowCameraRayTest, SeeThroughBoxIsFadedAndLeavesTheCameraWhereItIs) {
   EXPECT_EQ(Transparency(platform), 0.25f);
   // Once the box is out of the way, the next frame shows it again.
   GetBox(platform)->mCentre = Vector3f{0, 50, 5};
+  c_AABBCollider::ShapesEdited();  // a write outside the collider's update
   graphics().UpdateThirdPersonCamera();
   EXPECT_EQ(Transparency(platform), 1.0f);
 }
