@@ -355,11 +355,22 @@ TEST_F(DoorSwitch, WithoutAPlayerOrItsPartsTheSwitchStillWorks) {
   sw = LogicOn(e, LOGIC_TYPES::DOORSWITCH);
   fade = Element("FadeScreen");
   MakePlayer(kAway);
+  // The entity that walks in is tagged "Player" but has no logic, and the
+  // one with logic is tagged otherwise: the logic system has no player.
+  EntityOf(player)->mTag = "Hero";
   logic().mPlayerEntity = nullptr;
+  Entity* stranger = Placed("Stranger", "Player", kAway);
+  Add<c_AABBCollider>(stranger)->mScale = Vector3f{0.4f, 0.4f, 0.4f};
+  c_Rigidbody* strangerBody = Add<c_Rigidbody>(stranger);
+  strangerBody->mFuturePos = kAway;
   Start();
   engine.ClearLog();
   Frame();
-  Press();
+  stranger->GetComponent<c_Transform>()->mTrans = kSwitchSpot;
+  strangerBody->mFuturePos = kSwitchSpot;
+  Frames(2);
+  Frame({kE});
+  EXPECT_EQ(logic().mPlayerEntity.Get(), nullptr);
   EXPECT_TRUE(Switch()->mActivated);
   EXPECT_EQ(door->numOfLocks, 0);
   EXPECT_FALSE(player->mLockPlayerMovement);

@@ -97,9 +97,16 @@ TEST_F(Keys, RepeatedRestartsPutTheLockBackOnce) {
 }
 
 TEST_F(Keys, WithoutAPlayerInTheLogicSystemTheKeyIsStillTaken) {
+  // The entity that walks in is tagged "Player" but has no logic, and the
+  // one with logic is tagged otherwise: the logic system has no player.
+  EntityOf(player)->mTag = "Hero";
   logic().mPlayerEntity = nullptr;
-  MovePlayer(kKeySpot);
+  Entity* stranger = Placed("Stranger", "Player", kKeySpot);
+  Add<c_AABBCollider>(stranger)->mScale = Vector3f{0.4f, 0.4f, 0.4f};
+  Add<c_Rigidbody>(stranger)->mFuturePos = kKeySpot;
+  g_s_Physics->OnSceneStart();
   Frames(3);
+  EXPECT_EQ(logic().mPlayerEntity.Get(), nullptr);
   EXPECT_TRUE(Key()->mCollected);
   EXPECT_EQ(door->numOfLocks, 1);
   EXPECT_TRUE(player->door_switch_key_list.empty());
