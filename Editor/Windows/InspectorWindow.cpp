@@ -39,7 +39,9 @@ void InspectorWindow::Draw() {
   ImGui::PushStyleVar(ImGuiStyleVar_IndentSpacing, s.m_IndentSpacing);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
   ImGui::SetNextWindowSize(ImVec2(430.0f, 450.0f), ImGuiCond_FirstUseEver);
-  if (mEditor->BeginWindow(*this, "Inspector", ImGuiWindowFlags_NoCollapse,
+  // Appearing must not take focus: the press that selects an entity may
+  // be the start of a drag in another window.
+  if (mEditor->BeginWindow(*this, "Inspector", ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoFocusOnAppearing,
                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) {
     inspector->RenderContents(*selected, [&] { inspector->ResetObjects(std::move(objects)); });
   }
