@@ -13,7 +13,6 @@ using namespace movement;
 namespace {
 constexpr float kJumpGravity = 27.0f;
 constexpr float kAirForce = 100.0f;
-constexpr float kJumpVolume = 0.6f;
 }  // namespace
 
 const property::table& JumpingNode::StaticPropertyTable() { return LogicStateNode::StaticPropertyTable(); }
@@ -28,11 +27,7 @@ void JumpingNode::OnEnter() {
   }
   SetClip(Part<c_Graphics>(entity, mOwner, "c_Graphics"), kClipJump, true);
   mOwner->mOnGround = false;
-  if (c_Audio* audio = AudioPart(entity, mOwner)) {
-    audio->mStopLoop = true;
-    audio->mVolume = kJumpVolume;
-    PlayOneShotAudio(kJumpSound, audio, nullptr);
-  }
+  PlayJumpSound(entity, mOwner);
   StopLoop(kSneakLoop);
   StopLoop(kWalkLoop);
 }

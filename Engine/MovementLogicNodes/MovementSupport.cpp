@@ -24,6 +24,7 @@ namespace {
 constexpr float kPi = 3.1415927f;
 constexpr float kProbeRange = 2.25f;
 constexpr uint32_t kInGameGroup = 3;
+constexpr float kJumpVolume = 0.6f;
 }  // namespace
 
 bool Held(int code) { return g_s_Input && g_s_Input->IsKeyDown(code); }
@@ -110,6 +111,14 @@ c_Audio* AudioPart(Entity* entity, const c_Logic* owner) {
 
 void SetClip(c_Graphics* graphics, uint32_t clip, bool once) {
   if (graphics) graphics->ChangeAnimations(clip, once);
+}
+
+void PlayJumpSound(Entity* entity, const c_Logic* owner) {
+  c_Audio* audio = AudioPart(entity, owner);
+  if (!audio) return;
+  audio->mStopLoop = true;
+  audio->mVolume = kJumpVolume;
+  PlayOneShotAudio(kJumpSound, audio, nullptr);
 }
 
 void StopLoop(const std::string& name) {

@@ -82,6 +82,10 @@ c_Audio* AudioPart(Entity* entity, const c_Logic* owner);
 // Sets a clip on the entity's model; nothing without one.
 void SetClip(c_Graphics* graphics, uint32_t clip, bool once);
 
+// The jump sound, at 0.6, on the player's own channel (whose loop request
+// it ends); nothing without a c_Audio (reported as for Part).
+void PlayJumpSound(Entity* entity, const c_Logic* owner);
+
 // Stops the stream's own channel and marks it not playing.
 void StopLoop(const std::string& name);
 // StopLoop when the stream is marked playing.

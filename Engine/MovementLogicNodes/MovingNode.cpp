@@ -16,7 +16,6 @@ constexpr float kRunSpeedCap = 6.0f;
 constexpr float kSneakSpeedCap = 2.5f;
 constexpr float kFriction = 100.0f;
 constexpr float kFootstepVolume = 0.4f;
-constexpr float kJumpVolume = 0.6f;
 constexpr float kLandingVolume = 1.0f;
 // The noise marker sits this far below the player's centre.
 constexpr float kMarkerDrop = 0.9f;
@@ -80,11 +79,7 @@ void MovingNode::Update(float dt) {
     if (body) body->mVelocity = Vector3f{0.0f, mJumpSpeed, 0.0f};
     SetClip(graphics, kClipJump, true);
     mLanded = false;
-    if (c_Audio* audio = AudioPart(entity, mOwner)) {
-      audio->mStopLoop = true;
-      audio->mVolume = kJumpVolume;
-      PlayOneShotAudio(kJumpSound, audio, nullptr);
-    }
+    PlayJumpSound(entity, mOwner);
     StopLoop(kSneakLoop);
   }
   if (isShadow || !transform || !body) return;

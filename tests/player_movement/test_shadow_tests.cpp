@@ -216,6 +216,25 @@ TEST_F(ShadowTests, ADrainStartsInTheFrameEGoesDown) {
   EXPECT_EQ(playerLogic->mAbsorbTarget.Get(), factory().FindEntityByName("Enemy"));
 }
 
+// The left button's stretch toggle asks IsInShadow: refused in an object's
+// shadow.
+TEST_F(ShadowTests, TheStretchToggleReadsIsInShadow) {
+  Scene();
+  Entity* crate = Crate("Crate", {-4, 4, 0});
+  for (int i = 0; i < 5; ++i) Frame();
+  ASSERT_TRUE(playerLogic->mOnGround);
+  ASSERT_TRUE(playerLogic->IsInShadow());
+  g_s_Input->QueueInputKey(vk::LButton);
+  Frame();
+  EXPECT_FALSE(playerLogic->mStretchInput);
+  crate->GetComponent<c_Transform>()->mTrans = Vector3f{40, 4, 0};
+  Frame();
+  ASSERT_FALSE(playerLogic->IsInShadow());
+  g_s_Input->QueueInputKey(vk::LButton);
+  Frame();
+  EXPECT_TRUE(playerLogic->mStretchInput);
+}
+
 class FormTests : public ShadowTests {
  protected:
   // The player at the origin; its shadow form at `at` on the floor.
