@@ -228,7 +228,7 @@ TEST_F(Build, AMachineNullsItsOwnEntryWithoutShiftingOthers) {
 
 TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   SetKindsForTesting({}, {});
-  Write("00", {{"START", "END", "SWITCH"}, {{"SWITCH", "IDLENODE"}}, {{"NONE", "END", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
+  Write("00", {{"START", "END", "SWITCH"}, {{"SWITCH", "BOSSIDLE"}}, {{"NONE", "END", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
   Load();
   c_Logic* a = AddLogic("A", 0);
   AddLogic("B", 0);
@@ -240,7 +240,7 @@ TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   EXPECT_EQ(a->mStateMachine->mCurrentState, nullptr);
   EXPECT_EQ(LogLines("State type START has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("State type END has no class yet"), 1) << Log();
-  EXPECT_EQ(LogLines("Node type IDLENODE has no class yet"), 1) << Log();
+  EXPECT_EQ(LogLines("Node type BOSSIDLE has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("which it does not list"), 0) << Log();
 }
 
