@@ -105,6 +105,18 @@ int main(int argc, char** argv) {
        [](double t, int) { return 0.2 * std::exp(-t * 8.0) * std::sin(2.0 * kPi * (660.0 * t - 480.0 * t * t)); }},
       // Landing after a jump: a dull thud.
       {"PlayerJumpLanding.wav", 1, 0.3, [](double t, int) { return 0.4 * Knock(t, 0.0, 0.3, 60.0); }},
+      // The player's footstep loops: soft steps while sneaking, quicker ones
+      // while running.
+      {"PlayerSneak.wav", 1, 1.2,
+       [](double t, int) { return 0.2 * (Knock(t, 0.0, 0.1, 140.0) + Knock(t, 0.6, 0.1, 130.0)); }},
+      {"PlayerWalk.wav", 1, 0.6,
+       [](double t, int) { return 0.3 * (Knock(t, 0.0, 0.08, 150.0) + Knock(t, 0.3, 0.08, 140.0)); }},
+      // A jump: a short rising sweep.
+      {"PlayerJump.wav", 1, 0.5,
+       [](double t, int) { return 0.2 * std::exp(-t * 4.0) * std::sin(2.0 * kPi * (220.0 * t + 300.0 * t * t)); }},
+      // A switch within reach: a soft two-note chime, looped.
+      {"SwitchPrompt.wav", 1, 1.0,
+       [](double t, int) { return 0.15 * std::exp(-std::fmod(t, 0.5) * 6.0) * Tone(t < 0.5 ? 880.0 : 660.0, t); }},
   };
   for (const Sound& s : sounds) {
     const std::string path = folder + "/" + s.name;

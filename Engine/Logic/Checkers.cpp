@@ -138,3 +138,5 @@ SenseHook SetSenseHook(SenseHook hook) {
 }
 
 bool AskSense(SenseTest test, c_Logic& c) { return g_senseHook ? g_senseHook(test, c) : false; }
+
+bool HasSenseHook() { return g_senseHook != nullptr; }

@@ -17,9 +17,10 @@ using NodeChecker = bool (*)(LogicState* s);
 // The node checker of a NODE_CHECKER id; null for an id outside 0-11.
 NodeChecker NodeCheckerFor(int32_t id);
 
-// The tests of the senses and of light and shadow that checkers call. Each
-// answers false until its gameplay lands; a hook installed here answers
-// instead (tests count the calls and script the answers).
+// The tests of the senses and of light and shadow that checkers call. While
+// a hook is installed here it answers them all (tests count the calls and
+// script the answers); without one, the light and shadow tests of c_Logic
+// answer and the senses of the enemies answer false.
 enum class SenseTest : int32_t {
   CanSeePlayer,
   PlayerOutOfSight,
@@ -34,3 +35,5 @@ using SenseHook = bool (*)(SenseTest test, c_Logic& c);
 SenseHook SetSenseHook(SenseHook hook);
 // The hook's answer, or false without one.
 bool AskSense(SenseTest test, c_Logic& c);
+// A hook is installed.
+bool HasSenseHook();

@@ -14,12 +14,16 @@
 #include "Engine/EnemyStates/PatrolState.h"
 #include "Engine/EnemyStates/UnalertedState.h"
 #include "Engine/Logic/StartNode.h"
+#include "Engine/MovementLogicNodes/IdleNode.h"
+#include "Engine/MovementLogicNodes/JumpingNode.h"
+#include "Engine/MovementLogicNodes/MovingNode.h"
 #include "Engine/ObjectiveStates/CheckpointState.h"
 #include "Engine/ObjectiveStates/DoorState.h"
 #include "Engine/ObjectiveStates/DoorSwitchState.h"
 #include "Engine/ObjectiveStates/KeyState.h"
 #include "Engine/ObjectiveStates/ShadowSourceState.h"
 #include "Engine/PlayerStates/AbsorbingState.h"
+#include "Engine/PlayerStates/MovementState.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ std::conditional_t<std::is_base_of_v<LogicStateNode, T>, LogicStateNode, LogicSt
 constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::START, &Make<StartState>},
     {STATE_TYPE::END, &Make<EndState>},
+    {STATE_TYPE::MOVEMENT, &Make<MovementState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
     {STATE_TYPE::UNALERTED, &Make<UnalertedState>},
@@ -50,6 +55,9 @@ constexpr NodeKind kNodeKinds[] = {
     {NODE_TYPE::PATROLNODE, &Make<PatrolNode>},
     {NODE_TYPE::LINGERINGNODE, &Make<LingeringNode>},
     {NODE_TYPE::PATHFINDINGNODE, &Make<PathfindingNode>},
+    {NODE_TYPE::IDLENODE, &Make<IdleNode>},
+    {NODE_TYPE::MOVINGNODE, &Make<MovingNode>},
+    {NODE_TYPE::JUMPINGNODE, &Make<JumpingNode>},
 };
 
 // In value order, each type once; the types without a class have no row.

@@ -53,14 +53,60 @@ class c_Logic : public ComponentOf<c_Logic> {
   // The whole tag of the entity is "Enemy" / "LightSw".
   bool IsEnemy() const;
   bool IsLightSwitch() const;
-  // The sense and shadow tests the checkers call (see SenseTest).
+  // The sense tests the checkers call (see SenseTest).
   bool CanSeePlayer() { return AskSense(SenseTest::CanSeePlayer, *this); }
   bool PlayerOutOfSight() { return AskSense(SenseTest::PlayerOutOfSight, *this); }
   bool DetectPlayer() { return AskSense(SenseTest::DetectPlayer, *this); }
   bool EnemyKillPlayer() { return AskSense(SenseTest::EnemyKillPlayer, *this); }
-  bool ShadowCheck() { return AskSense(SenseTest::ShadowCheck, *this); }
-  bool StretchShadowCheck() { return AskSense(SenseTest::StretchShadowCheck, *this); }
-  bool IsShadowInShadow() { return AskSense(SenseTest::IsShadowInShadow, *this); }
+
+  // --- Light and shadow (c_LogicShadow.cpp) ---------------------------------
+  // A point is in shadow when a ray from it towards the directional light
+  // (along -lightDir) meets a shadow caster: an entity with a c_Graphics
+  // that casts shadows (haveShadow), other than the logic system's player
+  // and the shadow form ("ActualShadow"). The player's feet are the bottom
+  // of the collider bound to its rigid body (found by entity id and bound
+  // when there is none yet), of whatever kind; without a rigid body or a
+  // collider nothing is in shadow and nothing is found.
+  //
+  // The caster between the player's feet and the light, by a capsule ray
+  // that passes over the player's own capsule: mAbsorbTarget becomes the
+  // capsule hit (a hit that is no caster included) or none; answers whether
+  // it is a caster. Without a rigid body or collider mAbsorbTarget stays.
+  bool FindAbsorbTarget();
+  // The same from the position of this entity, the shadow form; the hit
+  // goes to the player's mAbsorbTarget as well.
+  bool FindShadowAbsorbTarget();
+  // FindAbsorbTarget, and the interact key went down this frame. For the
+  // entity named "Player" the drain prompt "AbsorbtionPrompt" follows the
+  // result: brought in when a caster is found and it is not shown; taken
+  // away when none is found and it stands shown at its last frame of
+  // coming in (11).
+  bool ShadowCheck() { return HasSenseHook() ? AskSense(SenseTest::ShadowCheck, *this) : ShadowCheckNow(); }
+  // While this machine stretches (the player in shadow form): the shadow
+  // form's FindShadowAbsorbTarget (the prompt as for ShadowCheck), and the
+  // interact key went down. False without a shadow form or its logic.
+  bool StretchShadowCheck() {
+    return HasSenseHook() ? AskSense(SenseTest::StretchShadowCheck, *this) : StretchShadowCheckNow();
+  }
+  // The player's feet are in shadow: a box caster (passing over floors,
+  // "Dialogue" boxes and the shadow form), a plane collider when no caster
+  // is found, or a box whose entity's name begins with "Stairs". False
+  // while shadows are switched off (the renderer's noShadows).
+  bool IsInShadow();
+  // The shadow form (the partner of this entity's c_ShadowStretching) is
+  // in shadow: a capsule caster above it, else a box caster above the
+  // player's floor level under it (floors passed over while swimming), a
+  // plane, or a "Stairs" box. False while the form climbs a wall, and
+  // without a form or one lacking its c_ShadowStretching, rigid body or
+  // transform.
+  bool IsShadowInShadow() {
+    return HasSenseHook() ? AskSense(SenseTest::IsShadowInShadow, *this) : IsShadowInShadowNow();
+  }
+  // The three tests themselves, whatever hook is installed.
+  bool ShadowCheckNow();
+  bool StretchShadowCheckNow();
+  bool IsShadowInShadowNow();
+  // --------------------------------------------------------------------------
 
   // What the entity is (a LOGIC_TYPES value, "Types" in files); chooses its
   // template.
@@ -145,8 +191,5 @@ class c_Logic : public ComponentOf<c_Logic> {
   bool mRunning = false;
   // The last action key pressed: 32 for Space, 69 for 'E'.
   unsigned char mActionKey = 0;
-  // The entity stands in the shadow of an object. (Answers false until the
-  // light and shadow tests exist.)
-  bool IsInShadow() { return false; }
   // --------------------------------------------------------------------------
 };

@@ -26,6 +26,11 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_ShadowStretching"; }
 
+  // Keeps the shadow form under the player while the player moves in its
+  // body; called every frame by the movement nodes. (Its behaviour comes
+  // with the shadow form.)
+  void ReturnShadow() {}
+
   // How far quads are lifted off the face they lie on.
   float mSurfaceLift = 0.001f;
   bool shadowSwimming = false;

@@ -228,7 +228,7 @@ TEST_F(Build, AMachineNullsItsOwnEntryWithoutShiftingOthers) {
 
 TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   SetKindsForTesting({}, {});
-  Write("00", {{"START", "KILL", "SWITCH"}, {{"SWITCH", "IDLENODE"}}, {{"NONE", "KILL", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
+  Write("00", {{"START", "KILL", "SWITCH"}, {{"SWITCH", "BOSSIDLE"}}, {{"NONE", "KILL", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
   Load();
   c_Logic* a = AddLogic("A", 0);
   AddLogic("B", 0);
@@ -240,7 +240,7 @@ TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   EXPECT_EQ(a->mStateMachine->mStateList[1]->mStateType, 9);
   EXPECT_EQ(a->mStateMachine->mCurrentState, a->mStateMachine->mStateList[0]);
   EXPECT_EQ(LogLines("State type KILL has no class yet"), 1) << Log();
-  EXPECT_EQ(LogLines("Node type IDLENODE has no class yet"), 1) << Log();
+  EXPECT_EQ(LogLines("Node type BOSSIDLE has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("which it does not list"), 0) << Log();
 }
 

@@ -10,6 +10,10 @@
 #include "Engine/BasicStates/StartState.h"
 #include "Engine/Logic/LogicKinds.h"
 #include "Engine/ObjectiveStates/DoorState.h"
+#include "Engine/MovementLogicNodes/IdleNode.h"
+#include "Engine/MovementLogicNodes/JumpingNode.h"
+#include "Engine/MovementLogicNodes/MovingNode.h"
+#include "Engine/PlayerStates/MovementState.h"
 #include "tests/serialization_tables/TestClasses.h"
 
 namespace tables_test {
@@ -28,7 +32,7 @@ constexpr Expected kStates[] = {
     {1, &typeid(StartState)},
     {2, &typeid(EndState)},
     {3, nullptr},   // GENERIC
-    {4, nullptr},   // MOVEMENT: MovementState
+    {4, &typeid(MovementState)},
     {5, &typeid(AbsorbingState)},
     {6, nullptr},   // STRETCHING
     {7, nullptr},   // SWIMMING
@@ -60,7 +64,9 @@ constexpr Expected kNodes[] = {
     {2, &typeid(PatrolNode)},
     {3, &typeid(LingeringNode)},
     {4, &typeid(PathfindingNode)},
-    {5, nullptr}, {6, nullptr}, {7, nullptr},  // the movement nodes
+    {5, &typeid(IdleNode)},
+    {6, &typeid(MovingNode)},
+    {7, &typeid(JumpingNode)},
     {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr},
     {12, nullptr}, {13, nullptr}, {14, nullptr}, {15, nullptr},  // the boss nodes
     {16, nullptr}, {-1, nullptr},
