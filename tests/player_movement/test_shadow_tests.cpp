@@ -15,7 +15,7 @@
 
 namespace {
 
-using Call = test::RecordingUI::Call;
+using Call = test::ElementRecordingUI::Prompt;
 using Calls = std::vector<Call>;
 
 // The light travels along +x and down at 45 degrees: the way towards it
@@ -177,31 +177,31 @@ TEST_F(ShadowTests, ThePromptsThreePhases) {
     g_s_Physics->UpdateColliders();
   };
   EXPECT_FALSE(playerLogic->ShadowCheck());  // found, but E is not down
-  EXPECT_EQ(ui->calls, (Calls{{"AbsorbtionPrompt", 0}}));
+  EXPECT_EQ(ui->Prompts(), (Calls{{"AbsorbtionPrompt", 0}}));
   EXPECT_FALSE(playerLogic->ShadowCheck());  // shown: not brought in again
-  EXPECT_EQ(ui->calls.size(), 1u);
+  EXPECT_EQ(ui->Prompts().size(), 1u);
   away();
   prompt->currIndex = 6;  // still coming in: left to finish
   EXPECT_FALSE(playerLogic->ShadowCheck());
-  EXPECT_EQ(ui->calls.size(), 1u);
+  EXPECT_EQ(ui->Prompts().size(), 1u);
   prompt->currIndex = 11;  // shown in full: taken away
   EXPECT_FALSE(playerLogic->ShadowCheck());
-  EXPECT_EQ(ui->calls, (Calls{{"AbsorbtionPrompt", 0}, {"AbsorbtionPrompt", 1}}));
+  EXPECT_EQ(ui->Prompts(), (Calls{{"AbsorbtionPrompt", 0}, {"AbsorbtionPrompt", 1}}));
   prompt->display = false;
   prompt->currIndex = 18;
   EXPECT_FALSE(playerLogic->ShadowCheck());
-  EXPECT_EQ(ui->calls.size(), 2u);
+  EXPECT_EQ(ui->Prompts().size(), 2u);
   back();
   playerLogic->mInteract = true;
   EXPECT_TRUE(playerLogic->ShadowCheck());
-  EXPECT_EQ(ui->calls.back(), (Call{"AbsorbtionPrompt", 0}));
+  EXPECT_EQ(ui->Prompts().back(), (Call{"AbsorbtionPrompt", 0}));
 
   // Only the entity named "Player" moves the prompt.
-  ui->calls.clear();
+  ui->Clear();
   prompt->display = false;
   player->mName = "Hero";
   EXPECT_TRUE(playerLogic->ShadowCheck());
-  EXPECT_TRUE(ui->calls.empty());
+  EXPECT_TRUE(ui->Prompts().empty());
 }
 
 TEST_F(ShadowTests, ADrainStartsInTheFrameEGoesDown) {
@@ -209,7 +209,7 @@ TEST_F(ShadowTests, ADrainStartsInTheFrameEGoesDown) {
   Guard({-4, 4, 0});
   for (int i = 0; i < 5; ++i) Frame();
   ASSERT_EQ(CurrentState(), 4);
-  EXPECT_EQ(ui->calls, (Calls{{"AbsorbtionPrompt", 0}}));
+  EXPECT_EQ(ui->Prompts(), (Calls{{"AbsorbtionPrompt", 0}}));
   g_s_Input->QueueInputKey(vk::E);
   Frame({vk::E});
   EXPECT_EQ(CurrentState(), 5);  // ABSORBING
@@ -326,11 +326,11 @@ TEST_F(FormTests, StretchShadowCheck) {
   g_s_Physics->UpdateColliders();
   playerLogic->mInteract = true;
   EXPECT_FALSE(playerLogic->StretchShadowCheck());  // not stretching
-  EXPECT_TRUE(ui->calls.empty());
+  EXPECT_TRUE(ui->Prompts().empty());
   EXPECT_TRUE(InState(6, [&] { return playerLogic->StretchShadowCheck(); }));
   EXPECT_EQ(formLogic->mAbsorbTarget.Get(), guard);
   EXPECT_EQ(playerLogic->mAbsorbTarget.Get(), guard);
-  EXPECT_EQ(ui->calls, (Calls{{"AbsorbtionPrompt", 0}}));
+  EXPECT_EQ(ui->Prompts(), (Calls{{"AbsorbtionPrompt", 0}}));
   playerLogic->mInteract = false;
   EXPECT_FALSE(InState(6, [&] { return playerLogic->StretchShadowCheck(); }));
   // The prompt needs no name here.
@@ -339,7 +339,7 @@ TEST_F(FormTests, StretchShadowCheck) {
   g_s_Physics->UpdateColliders();
   prompt->currIndex = 11;
   EXPECT_FALSE(InState(6, [&] { return playerLogic->StretchShadowCheck(); }));
-  EXPECT_EQ(ui->calls.back(), (Call{"AbsorbtionPrompt", 1}));
+  EXPECT_EQ(ui->Prompts().back(), (Call{"AbsorbtionPrompt", 1}));
   EXPECT_EQ(playerLogic->mAbsorbTarget.Get(), nullptr);
   // A form without logic answers false.
   factory().RemoveComponent(form, formLogic);

@@ -41,6 +41,7 @@
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Lua/s_Lua.h"
 #include "Engine/Physics/s_Physics.h"
+#include "Engine/UI/c_UI.h"
 #include "Engine/UI/s_UI.h"
 #include "Platform/GlWindow.h"
 #include "Platform/Sound/SoundLibrary.h"
@@ -90,6 +91,42 @@ class RecordingUI : public s_UI {
 
   std::vector<Call> calls;
   std::map<std::string, bool> displayed;
+};
+
+// The harness's recording interface, with the elements built in code
+// answering: showing an element sets its `display`; "displayed" reads it.
+class ElementRecordingUI : public RecordingUI {
+ public:
+  void ShowInGameUI(const std::string& name, bool show, int clip) override {
+    RecordingUI::ShowInGameUI(name, show, clip);
+    if (c_UI* ui = Find(name)) ui->display = show;
+  }
+  bool IsInGameUIDisplayed(const std::string& name) override {
+    const c_UI* ui = Find(name);
+    return ui && ui->display;
+  }
+  c_UI* Find(const std::string& name) {
+    for (c_UI* ui : uiManager.mDenseList) {
+      if (ui && ui->mUIGroup == 3 && ui->mUIName == name) return ui;
+    }
+    return nullptr;
+  }
+  // The clips played on the element since the last Clear, in order.
+  std::vector<int> ClipsOn(const std::string& name) const { return Clips(name); }
+  // The prompt calls since the last Clear, in order.
+  struct Prompt {
+    std::string name;
+    int clip = 0;
+    bool operator==(const Prompt&) const = default;
+  };
+  std::vector<Prompt> Prompts() const {
+    std::vector<Prompt> prompts;
+    for (const Call& c : calls) {
+      if (c.what == "ShowInGameUI") prompts.push_back({c.name, c.clip});
+    }
+    return prompts;
+  }
+  void Clear() { calls.clear(); }
 };
 
 class GameplayHarness : public ::testing::Test {

@@ -30,29 +30,6 @@
 
 namespace test {
 
-// The harness's recording interface, with the elements built in code
-// answering: showing an element sets its `display`; "displayed" reads it.
-class ElementRecordingUI : public RecordingUI {
- public:
-  void ShowInGameUI(const std::string& name, bool show, int clip) override {
-    RecordingUI::ShowInGameUI(name, show, clip);
-    if (c_UI* ui = Find(name)) ui->display = show;
-  }
-  bool IsInGameUIDisplayed(const std::string& name) override {
-    const c_UI* ui = Find(name);
-    return ui && ui->display;
-  }
-  c_UI* Find(const std::string& name) {
-    for (c_UI* ui : uiManager.mDenseList) {
-      if (ui && ui->mUIGroup == 3 && ui->mUIName == name) return ui;
-    }
-    return nullptr;
-  }
-  // The clips played on the element since the last Clear, in order.
-  std::vector<int> ClipsOn(const std::string& name) const { return Clips(name); }
-  void Clear() { calls.clear(); }
-};
-
 // Stands for the resting state every machine starts in.
 class RestingState : public StateOf<RestingState> {
  public:

@@ -34,33 +34,6 @@
 
 namespace test {
 
-// An interface system that records ShowInGameUI and answers
-// IsInGameUIDisplayed from the element's display flag; showing an element
-// displays it (the clip's frames are the test's to set).
-class RecordingUI : public s_UI {
- public:
-  struct Call {
-    std::string name;
-    int clip;
-    friend bool operator==(const Call&, const Call&) = default;
-  };
-  void ShowInGameUI(const std::string& name, bool show, int clip) override {
-    calls.push_back({name, clip});
-    if (c_UI* element = Find(name)) element->display = show;
-  }
-  bool IsInGameUIDisplayed(const std::string& name) override {
-    const c_UI* element = Find(name);
-    return element && element->display;
-  }
-  c_UI* Find(const std::string& name) {
-    for (c_UI* element : uiManager.mDenseList) {
-      if (element && element->mUIGroup == 3 && element->mUIName == name) return element;
-    }
-    return nullptr;
-  }
-  std::vector<Call> calls;
-};
-
 // A START state that does nothing, for as long as the kind table has none.
 class QuietStartState : public StateOf<QuietStartState> {
  public:
@@ -95,10 +68,10 @@ class PlayerFixture : public GameplayHarness {
     GameplayHarness::TearDown();
   }
 
-  // The interface system becomes a RecordingUI (system 10, its element
+  // The interface system becomes an ElementRecordingUI (system 10, its element
   // manager the factory's).
   void ReplaceInterface() {
-    auto* recorder = new RecordingUI();
+    auto* recorder = new ElementRecordingUI();
     SystemBase* old = engine.systemManager.mSystems[10];
     g_s_UI = recorder;
     engine.systemManager.AddSystem(10, recorder);
@@ -180,6 +153,11 @@ class PlayerFixture : public GameplayHarness {
   // The shadow form at `at`: a capsule, a rigid body, logic and shadow
   // stretching naming the player (and the player's naming it).
   Entity* MakeShadowForm(const Vector3f& at) {
+    // This form replaces the one the scene start set up.
+    if (Entity* earlier = factory().FindEntityByTag("ActualShadow")) {
+      factory().QueueEntityDestroy(earlier->mID, earlier);
+      factory().Update();
+    }
     Entity* form = Place("ActualShadow", at, "ActualShadow");
     auto* capsule = Add<c_CapsuleCollider>(form);
     capsule->mRadius = 0.3f;
@@ -245,7 +223,7 @@ class PlayerFixture : public GameplayHarness {
   static constexpr StateKind kQuietStart[] = {
       {STATE_TYPE::START, [](c_Logic* owner) -> LogicState* { return new QuietStartState(owner); }}};
 
-  RecordingUI* ui = nullptr;
+  ElementRecordingUI* ui = nullptr;
   Entity* player = nullptr;
   c_Transform* playerTransform = nullptr;
   c_Rigidbody* body = nullptr;
