@@ -17,9 +17,12 @@
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/Transform/c_Transform.h"
+#include "Engine/UI/UIAccess.h"
 #include "Platform/VirtualKeys.h"
 
 s_UI* g_s_UI = nullptr;
+
+using namespace ui_access;
 
 namespace {
 
@@ -32,26 +35,7 @@ const char* const kOptionsKnobs[4] = {"MouseSensitivityKnob", "VolumeSliderKnob"
                                       "GammaCorrectionSliderKnob"};
 
 // Slider knobs travel in x between these.
-constexpr float kKnobLeft = 0.08f;
-constexpr float kKnobRight = 0.52f;
 constexpr float kKnobStep = 0.011f;
-
-bool Triggered(int code) { return g_s_Input && g_s_Input->IsKeyTriggered(code); }
-bool Released(int code) { return g_s_Input && g_s_Input->IsKeyReleased(code); }
-bool Down(int code) { return g_s_Input && g_s_Input->IsKeyDown(code); }
-
-Entity* EntityOf(const c_UI& element) {
-  return g_Engine ? g_Engine->factory.FindEntity(element.entityID) : nullptr;
-}
-
-c_Transform* TransformOf(Entity* entity) { return entity ? entity->GetComponent<c_Transform>() : nullptr; }
-
-// The element of a grouped entity, or null once the entity is gone.
-c_UI* ElementOf(const EntityRef& ref, Entity** entityOut = nullptr) {
-  Entity* entity = ref.Get();
-  if (entityOut) *entityOut = entity;
-  return entity ? entity->GetUIComponent() : nullptr;
-}
 
 int DefaultRandomInt(int a, int b) {
   std::random_device device;
@@ -80,8 +64,6 @@ void s_UI::Init() {
   EnterComponentManager(uiManager, component_type::UI);
   LoadSpriteSheets();
 }
-
-void s_UI::RegisterLua(LuaState& lua) { (void)lua; }
 
 // ---------------------------------------------------------------------------
 // Scene start
@@ -505,9 +487,12 @@ void s_UI::ElementPass() {
     c_UI* element = uiManager.mDenseList[i];
     if (element->mUIType == kButton) {
       if (element->display) UpdateButton(*element, EntityOf(*element));
+    } else {
+      UpdateElementKind(*element, EntityOf(*element));
     }
     AdvanceSpriteAnimation(element);
   }
+  if (PlayerEntity()) GaugeShake();
 }
 
 void s_UI::UpdateButton(c_UI& button, Entity* entity) {
@@ -762,41 +747,6 @@ void s_UI::ShowEndScreen() {
   mDisplayEndScreenDONOTUSETHIS = false;
   mEndScreenTimer = 0.0f;
 }
-
-// ---------------------------------------------------------------------------
-// In-game elements. The element kinds, the prompt clips, the indicators and
-// the sprite animation are the element half of the interface; the calls the
-// screens make into it are here.
-
-void s_UI::ShowInGameUI(const std::string& name, bool show, int clip) {
-  (void)name;
-  (void)show;
-  (void)clip;
-}
-
-bool s_UI::IsInGameUIDisplayed(const std::string& name) {
-  c_UI* element = GetInGameUIByName(name);
-  return element && element->display;
-}
-
-c_UI* s_UI::GetInGameUIByName(const std::string& name) {
-  auto group = mGroups.find(ui_group::InGame);
-  if (group == mGroups.end()) return nullptr;
-  for (const EntityRef& ref : group->second) {
-    c_UI* element = ElementOf(ref);
-    if (element && element->mUIName == name) return element;
-  }
-  return nullptr;
-}
-
-Entity* s_UI::GetInGameUIEntityByName(const std::string& name) {
-  c_UI* element = GetInGameUIByName(name);
-  return element ? EntityOf(*element) : nullptr;
-}
-
-void s_UI::fReleaseAllIndicators() {}
-
-void s_UI::AdvanceSpriteAnimation(c_UI* element) { (void)element; }
 
 // ---------------------------------------------------------------------------
 // Helpers

@@ -120,6 +120,20 @@ class s_UI : public SystemBase {
   virtual void fReleaseAllIndicators();
   // Steps the element's clip.
   virtual void AdvanceSpriteAnimation(c_UI* element);
+  // `display` of "AbsorbtionBar" and "AbsorbtionBarBack".
+  virtual void ShowAbsorbtionBar(bool show);
+  // `display` of the four corner vignettes of the shadow form.
+  virtual void ShowVignette(bool show);
+  // Gives the enemy the first free direction indicator and the first free
+  // detection meter, unless something is attached to it already.
+  virtual void AttachIndicators(Entity* enemy);
+  // Detaches and hides everything attached to the enemy.
+  virtual void ReleaseIndicators(Entity* enemy);
+  // Detaches and hides the alert indicators attached to the enemy.
+  virtual void ReleaseAlertIndicator(Entity* enemy);
+  // Starts the named sliding panel toward the side `activate`, or turns a
+  // running slide back.
+  virtual void fActivateSliderUI(const std::string& name, bool activate);
 
   // ---- Helpers of the screens.
 
@@ -183,6 +197,12 @@ class s_UI : public SystemBase {
   float mMenuLightHoldTimer = 0.0f;
   float mMenuLightHoldLength = 3.0f;
 
+  // The low-energy gauge shake, kept for the whole run: its timer, its
+  // phase (0, +1 or -1) and the sign it used last.
+  float mShakeTimer = 1.6f;
+  int mShakePhase = 0;
+  bool mShakeLastPositive = true;
+
   // The in-game elements that were displayed when the pause menu opened
   // over play, with their writeMessage; shown again when it closes.
   std::vector<std::pair<EntityRef, bool>> mPausedInGame;
@@ -203,6 +223,15 @@ class s_UI : public SystemBase {
   void SlideIn(float dt);
   void ElementPass();
   void UpdateButton(c_UI& button, Entity* entity);
+  // The frame rule of the element's kind (every kind but buttons).
+  void UpdateElementKind(c_UI& element, Entity* entity);
+  void RunPromptRule(c_UI& prompt, Entity* entity);
+  void SlidingPanelRule(c_UI& panel);
+  void DirectionIndicatorRule(c_UI& indicator, Entity* entity, Entity& enemy);
+  void DetectionMeterRule(c_UI& meter, Entity* entity, Entity& enemy);
+  void KnobRule(c_UI& knob, Entity* entity);
+  void TimedEffectRule(c_UI& effect);
+  void GaugeShake();
   void LevelClearedWait(float dt);
   // Puts the elements of a running slide-in at their rest positions and
   // ends it.
