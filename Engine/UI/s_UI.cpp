@@ -796,6 +796,12 @@ Entity* s_UI::GetInGameUIEntityByName(const std::string& name) {
 
 void s_UI::fReleaseAllIndicators() {}
 
+void s_UI::AttachIndicators(Entity* enemy) { (void)enemy; }
+
+void s_UI::ReleaseIndicators(Entity* enemy) { (void)enemy; }
+
+void s_UI::ReleaseAlertIndicator(Entity* enemy) { (void)enemy; }
+
 void s_UI::AdvanceSpriteAnimation(c_UI* element) { (void)element; }
 
 // ---------------------------------------------------------------------------

@@ -118,6 +118,12 @@ class s_UI : public SystemBase {
   Entity* GetInGameUIEntityByName(const std::string& name);
   // Detaches and hides every indicator.
   virtual void fReleaseAllIndicators();
+  // Gives the enemy a free direction indicator and detection meter.
+  virtual void AttachIndicators(Entity* enemy);
+  // Detaches and hides every element attached to the enemy.
+  virtual void ReleaseIndicators(Entity* enemy);
+  // Detaches and hides the alert indicators attached to the enemy.
+  virtual void ReleaseAlertIndicator(Entity* enemy);
   // Steps the element's clip.
   virtual void AdvanceSpriteAnimation(c_UI* element);
 
