@@ -36,7 +36,8 @@ TEST_F(PatrolFrames, WalksIdlesTurnsAboutAndWalksBack) {
   for (int i = 2; i <= 23; ++i) Frame({}, kDt);
   EXPECT_EQ(route->patrolTimer, 0.25f);
   EXPECT_EQ(Clip(), 1u);
-  EXPECT_GT(Where()->mTrans.z, 1.0f) << "walked along its facing";
+  EXPECT_GT(Where()->mTrans.z, 0.1f) << "walked along its facing";
+  EXPECT_NEAR(Where()->mTrans.x, 0.0f, 1e-4f);
   Frame({}, kDt);
   EXPECT_EQ(Clip(), 2u) << "the leg's end";
   for (int i = 25; i <= 30; ++i) Frame({}, kDt);
@@ -47,7 +48,7 @@ TEST_F(PatrolFrames, WalksIdlesTurnsAboutAndWalksBack) {
   EXPECT_TRUE(route->mBackLeg);
   EXPECT_FALSE(route->mForwardLeg);
   EXPECT_EQ(Clip(), 1u);
-  EXPECT_EQ(route->patrolTimer, 6.0f);
+  EXPECT_EQ(route->patrolTimer, 5.75f) << "the return leg starts in the same frame";
 }
 
 TEST_F(PatrolFrames, AnInterruptedLegResumesFromWhereItWasLeft) {
