@@ -6,3 +6,5 @@ const property::table& LingeringNode::StaticPropertyTable() {
       property::Member<&LingeringNode::idleTime>("idleTime").Help("LingeringNode"));
   return table;
 }
+
+void LingeringNode::Update(float dt) { timer += dt; }

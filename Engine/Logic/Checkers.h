@@ -19,8 +19,7 @@ NodeChecker NodeCheckerFor(int32_t id);
 
 // The tests of the senses and of light and shadow that checkers call. While
 // a hook is installed here it answers them all (tests count the calls and
-// script the answers); without one, the light and shadow tests of c_Logic
-// answer and the senses of the enemies answer false.
+// script the answers); without one, c_Logic's own tests answer.
 enum class SenseTest : int32_t {
   CanSeePlayer,
   PlayerOutOfSight,

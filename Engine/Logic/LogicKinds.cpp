@@ -7,11 +7,17 @@
 #include "Engine/BasicStates/EndState.h"
 #include "Engine/BasicStates/StartState.h"
 #include "Engine/BasicStates/SwitchState.h"
+#include "Engine/EnemyStates/AlertedState.h"
 #include "Engine/EnemyStates/CoweringState.h"
+#include "Engine/EnemyStates/EnemyIdleState.h"
+#include "Engine/EnemyStates/EnemyStunState.h"
+#include "Engine/EnemyStates/KillState.h"
 #include "Engine/EnemyStates/LingeringNode.h"
+#include "Engine/EnemyStates/LostSightState.h"
 #include "Engine/EnemyStates/PathfindingNode.h"
 #include "Engine/EnemyStates/PatrolNode.h"
 #include "Engine/EnemyStates/PatrolState.h"
+#include "Engine/EnemyStates/PointingState.h"
 #include "Engine/EnemyStates/UnalertedState.h"
 #include "Engine/Logic/StartNode.h"
 #include "Engine/MovementLogicNodes/IdleNode.h"
@@ -39,10 +45,16 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::MOVEMENT, &Make<MovementState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
+    {STATE_TYPE::ALERTED, &Make<AlertedState>},
     {STATE_TYPE::UNALERTED, &Make<UnalertedState>},
     {STATE_TYPE::PATROL, &Make<PatrolState>},
     {STATE_TYPE::COWER, &Make<CoweringState>},
+    {STATE_TYPE::LOST_SIGHT, &Make<LostSightState>},
+    {STATE_TYPE::POINTING, &Make<PointingState>},
+    {STATE_TYPE::KILL, &Make<KillState>},
     {STATE_TYPE::BGM, &Make<BGMState>},
+    {STATE_TYPE::ENEMYIDLE, &Make<EnemyIdleState>},
+    {STATE_TYPE::ENEMYSTUN, &Make<EnemyStunState>},
     {STATE_TYPE::DOOR, &Make<DoorState>},
     {STATE_TYPE::DOORSWITCH, &Make<DoorSwitchState>},
     {STATE_TYPE::KEY, &Make<KeyState>},

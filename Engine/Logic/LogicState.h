@@ -41,6 +41,12 @@ class LogicState : public property::base {
   // Update, then the current node's Update.
   void UpdateNodeTransitions();
 
+  // The boss's view: the player (not swimming) closer than the owner's
+  // mViewDistance, within its mViewAngle of the owner's horizontal facing,
+  // with the line clear of walls, "Object" boxes and planes. No height
+  // limit.
+  bool CanSeePlayer() const;
+
   // The owner component; not owned.
   c_Logic* mParent = nullptr;
   bool mActive = true;

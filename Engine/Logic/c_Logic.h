@@ -15,6 +15,10 @@ class StateMachine;
 
 // The blackboard of a logic-driven entity and the owner of its state
 // machine. (The machine is built and run with the gameplay logic.)
+// The player within the entity's mViewDistance (inclusive; no cone, no
+// height limit) with the line clear of walls, "Object" boxes and planes.
+bool IsPlayerInPlainSight(Entity* entity);
+
 class c_Logic : public ComponentOf<c_Logic> {
  public:
   static constexpr ComponentType kComponentType = component_type::Logic;
@@ -53,11 +57,42 @@ class c_Logic : public ComponentOf<c_Logic> {
   // The whole tag of the entity is "Enemy" / "LightSw".
   bool IsEnemy() const;
   bool IsLightSwitch() const;
-  // The sense tests the checkers call (see SenseTest).
-  bool CanSeePlayer() { return AskSense(SenseTest::CanSeePlayer, *this); }
-  bool PlayerOutOfSight() { return AskSense(SenseTest::PlayerOutOfSight, *this); }
-  bool DetectPlayer() { return AskSense(SenseTest::DetectPlayer, *this); }
-  bool EnemyKillPlayer() { return AskSense(SenseTest::EnemyKillPlayer, *this); }
+  // --- The enemies' senses (c_LogicSenses.cpp) ------------------------------
+  // Positions are the pivots of this entity (the enemy) and of the logic
+  // system's player. A swimming player is hidden from every sense, and
+  // without a player every sense answers false. The line between the two is
+  // clear when no box tagged exactly "Wall" (then "Object", where asked) and
+  // no plane lies on it.
+  //
+  // In the view cone (distance below mViewDistance, within mViewAngle of
+  // the horizontal facing, height difference at most 5) with a clear line;
+  // or, while this machine is ALERTED, merely within range and height. Gives
+  // the enemy its indicators when true.
+  bool CanSeePlayer() { return HasSenseHook() ? AskSense(SenseTest::CanSeePlayer, *this) : CanSeePlayerNow(); }
+  // The running player within half the sight range and 5 in height, the
+  // line clear of walls and planes ("Object" boxes let sound through).
+  // Gives the enemy its indicators when true.
+  bool CanHearPlayer();
+  // While chasing: seen or heard fills the meter (false); otherwise the
+  // meter drains (10 per second from a swimming player, else 1.5) and the
+  // indicators go; true once it is empty, with the lost-sight voice.
+  bool PlayerOutOfSight() {
+    return HasSenseHook() ? AskSense(SenseTest::PlayerOutOfSight, *this) : PlayerOutOfSightNow();
+  }
+  // The detection meter: rises while the player is heard or seen (sight
+  // not while the player absorbs or turns a light), holds one second after
+  // the last perception, then falls 1.5 per second; true while it is full.
+  // A guard answering a worker's call asks IsPlayerInPlainSight instead.
+  bool DetectPlayer() { return HasSenseHook() ? AskSense(SenseTest::DetectPlayer, *this) : DetectPlayerNow(); }
+  // While ALERTED, the capsules of the enemy and the player touch; plays a
+  // catch voice.
+  bool EnemyKillPlayer() {
+    return HasSenseHook() ? AskSense(SenseTest::EnemyKillPlayer, *this) : EnemyKillPlayerNow();
+  }
+  bool CanSeePlayerNow();
+  bool PlayerOutOfSightNow();
+  bool DetectPlayerNow();
+  bool EnemyKillPlayerNow();
 
   // --- Light and shadow (c_LogicShadow.cpp) ---------------------------------
   // A point is in shadow when a ray from it towards the directional light

@@ -228,7 +228,7 @@ TEST_F(Build, AMachineNullsItsOwnEntryWithoutShiftingOthers) {
 
 TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   SetKindsForTesting({}, {});
-  Write("00", {{"START", "KILL", "SWITCH"}, {{"SWITCH", "BOSSIDLE"}}, {{"NONE", "KILL", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
+  Write("00", {{"START", "BOSSPHASE1", "SWITCH"}, {{"SWITCH", "BOSSIDLE"}}, {{"NONE", "BOSSPHASE1", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
   Load();
   c_Logic* a = AddLogic("A", 0);
   AddLogic("B", 0);
@@ -239,18 +239,18 @@ TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
   EXPECT_EQ(a->mStateMachine->mStateList[0]->mStateType, 1);
   EXPECT_EQ(a->mStateMachine->mStateList[1]->mStateType, 9);
   EXPECT_EQ(a->mStateMachine->mCurrentState, a->mStateMachine->mStateList[0]);
-  EXPECT_EQ(LogLines("State type KILL has no class yet"), 1) << Log();
+  EXPECT_EQ(LogLines("State type BOSSPHASE1 has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("Node type BOSSIDLE has no class yet"), 1) << Log();
   EXPECT_EQ(LogLines("which it does not list"), 0) << Log();
 }
 
 TEST_F(Build, ATransitionFromAStateNotBuiltIsNotBuilt) {
-  // KILL has no class: its transition must not leave every state instead.
+  // BOSSPHASE1 has no class: its transition must not leave every state instead.
   // END is not listed at all: a fault of the template, logged once.
   SetKindsForTesting({}, {});
-  Write("00", {{"START", "SWITCH", "KILL"},
+  Write("00", {{"START", "SWITCH", "BOSSPHASE1"},
                {},
-               {{"START", "SWITCH", "SWITCH"}, {"KILL", "START", "SWITCH"}, {"END", "START", "SWITCH"}},
+               {{"START", "SWITCH", "SWITCH"}, {"BOSSPHASE1", "START", "SWITCH"}, {"END", "START", "SWITCH"}},
                {}});
   Load();
   c_Logic* c = AddLogic("A", 0);

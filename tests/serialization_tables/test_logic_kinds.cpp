@@ -8,6 +8,12 @@
 
 #include "Engine/BasicStates/EndState.h"
 #include "Engine/BasicStates/StartState.h"
+#include "Engine/EnemyStates/AlertedState.h"
+#include "Engine/EnemyStates/EnemyIdleState.h"
+#include "Engine/EnemyStates/EnemyStunState.h"
+#include "Engine/EnemyStates/KillState.h"
+#include "Engine/EnemyStates/LostSightState.h"
+#include "Engine/EnemyStates/PointingState.h"
 #include "Engine/Logic/LogicKinds.h"
 #include "Engine/ObjectiveStates/DoorState.h"
 #include "Engine/MovementLogicNodes/IdleNode.h"
@@ -38,16 +44,16 @@ constexpr Expected kStates[] = {
     {7, nullptr},   // SWIMMING
     {8, nullptr},   // LIGHTSWITCHING: LightWorksState
     {9, &typeid(SwitchState)},
-    {10, nullptr},  // ALERTED
+    {10, &typeid(AlertedState)},
     {11, &typeid(UnalertedState)},
     {12, &typeid(PatrolState)},
     {13, &typeid(CoweringState)},
-    {14, nullptr},  // LOST_SIGHT
-    {15, nullptr},  // POINTING
-    {16, nullptr},  // KILL
+    {14, &typeid(LostSightState)},
+    {15, &typeid(PointingState)},
+    {16, &typeid(KillState)},
     {17, &typeid(BGMState)},
-    {18, nullptr},  // ENEMYIDLE
-    {19, nullptr},  // ENEMYSTUN
+    {18, &typeid(EnemyIdleState)},
+    {19, &typeid(EnemyStunState)},
     {20, &typeid(DoorState)},
     {21, &typeid(DoorSwitchState)},
     {22, &typeid(KeyState)},
