@@ -797,6 +797,8 @@ Entity* s_UI::GetInGameUIEntityByName(const std::string& name) {
 void s_UI::fReleaseAllIndicators() {}
 
 void s_UI::AdvanceSpriteAnimation(c_UI* element) { (void)element; }
+void s_UI::ShowAbsorbtionBar(bool show) { (void)show; }
+void s_UI::ReleaseIndicators(Entity* enemy) { (void)enemy; }
 
 // ---------------------------------------------------------------------------
 // Helpers

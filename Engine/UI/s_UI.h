@@ -120,6 +120,10 @@ class s_UI : public SystemBase {
   virtual void fReleaseAllIndicators();
   // Steps the element's clip.
   virtual void AdvanceSpriteAnimation(c_UI* element);
+  // Shows or hides the drain bar, "AbsorbtionBar" with "AbsorbtionBarBack".
+  virtual void ShowAbsorbtionBar(bool show);
+  // Detaches and hides the indicators attached to the enemy.
+  virtual void ReleaseIndicators(Entity* enemy);
 
   // ---- Helpers of the screens.
 
