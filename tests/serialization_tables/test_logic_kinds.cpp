@@ -13,6 +13,7 @@
 #include "Engine/MovementLogicNodes/IdleNode.h"
 #include "Engine/MovementLogicNodes/JumpingNode.h"
 #include "Engine/MovementLogicNodes/MovingNode.h"
+#include "Engine/PlayerStates/LightSwitchingState.h"
 #include "Engine/PlayerStates/MovementState.h"
 #include "tests/serialization_tables/TestClasses.h"
 
@@ -36,7 +37,7 @@ constexpr Expected kStates[] = {
     {5, &typeid(AbsorbingState)},
     {6, nullptr},   // STRETCHING
     {7, nullptr},   // SWIMMING
-    {8, nullptr},   // LIGHTSWITCHING: LightWorksState
+    {8, &typeid(LightWorksState)},
     {9, &typeid(SwitchState)},
     {10, nullptr},  // ALERTED
     {11, &typeid(UnalertedState)},
