@@ -29,6 +29,7 @@
 #include "Engine/ObjectiveStates/KeyState.h"
 #include "Engine/ObjectiveStates/ShadowSourceState.h"
 #include "Engine/PlayerStates/AbsorbingState.h"
+#include "Engine/PlayerStates/LightSwitchingState.h"
 #include "Engine/PlayerStates/MovementState.h"
 
 namespace {
@@ -44,6 +45,7 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::END, &Make<EndState>},
     {STATE_TYPE::MOVEMENT, &Make<MovementState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
+    {STATE_TYPE::LIGHTSWITCHING, &Make<LightWorksState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
     {STATE_TYPE::ALERTED, &Make<AlertedState>},
     {STATE_TYPE::UNALERTED, &Make<UnalertedState>},

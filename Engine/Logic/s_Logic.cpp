@@ -97,6 +97,8 @@ void s_Logic::ResetForSceneStart() {
   // A level left while a light was being turned would hold the follow
   // camera still in the next one.
   if (g_s_Graphics) g_s_Graphics->lightEditMode = false;
+  // A level left during a drain would leave the pads vibrating.
+  if (g_s_Input) g_s_Input->VibrateControllers(0.0f, 0.0f);
 }
 
 void s_Logic::OnSceneStart() {

@@ -19,6 +19,7 @@
 #include "Engine/MovementLogicNodes/IdleNode.h"
 #include "Engine/MovementLogicNodes/JumpingNode.h"
 #include "Engine/MovementLogicNodes/MovingNode.h"
+#include "Engine/PlayerStates/LightSwitchingState.h"
 #include "Engine/PlayerStates/MovementState.h"
 #include "tests/serialization_tables/TestClasses.h"
 
@@ -42,7 +43,7 @@ constexpr Expected kStates[] = {
     {5, &typeid(AbsorbingState)},
     {6, nullptr},   // STRETCHING
     {7, nullptr},   // SWIMMING
-    {8, nullptr},   // LIGHTSWITCHING: LightWorksState
+    {8, &typeid(LightWorksState)},
     {9, &typeid(SwitchState)},
     {10, &typeid(AlertedState)},
     {11, &typeid(UnalertedState)},
