@@ -24,6 +24,8 @@
 #include "Engine/ObjectiveStates/ShadowSourceState.h"
 #include "Engine/PlayerStates/AbsorbingState.h"
 #include "Engine/PlayerStates/MovementState.h"
+#include "Engine/PlayerStates/StretchingState.h"
+#include "Engine/PlayerStates/SwimmingState.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::END, &Make<EndState>},
     {STATE_TYPE::MOVEMENT, &Make<MovementState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
+    {STATE_TYPE::STRETCHING, &Make<StretchingState>},
+    {STATE_TYPE::SWIMMING, &Make<SwimmingState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
     {STATE_TYPE::UNALERTED, &Make<UnalertedState>},
     {STATE_TYPE::PATROL, &Make<PatrolState>},
