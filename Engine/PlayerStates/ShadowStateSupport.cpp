@@ -71,4 +71,15 @@ void PayEnergy(float cost) {
   logic->mShadowEnergy = std::max(0.0f, logic->mShadowEnergy - cost);
 }
 
+void PlayEffect(Entity* player, const std::string& sheet, unsigned lastFrame) {
+  c_UI* effect = player ? player->GetComponent<c_UI>() : nullptr;
+  if (!effect) return;
+  effect->display = true;
+  effect->currIndex = 0;
+  effect->spriteSheetTextureName = sheet;
+  effect->mStartFrame = 0;
+  effect->mEndFrame = lastFrame;
+  effect->mDisplayAfter = false;
+}
+
 }  // namespace shadow_state

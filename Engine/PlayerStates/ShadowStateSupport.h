@@ -40,5 +40,8 @@ void StopMovingLoop(Entity* player);
 Entity* LogicPlayer();
 // Energy of the player's logic less `cost`, not below 0.
 void PayEnergy(float cost);
+// The player's effect sprite (its c_UI, when it has one) plays the sheet's
+// frames 0 to lastFrame once and hides.
+void PlayEffect(Entity* player, const std::string& sheet, unsigned lastFrame);
 
 }  // namespace shadow_state

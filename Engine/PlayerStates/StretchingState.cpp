@@ -16,7 +16,6 @@
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/PlayerStates/ShadowStateSupport.h"
 #include "Engine/Transform/c_Transform.h"
-#include "Engine/UI/c_UI.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr float kCameraBack = 9.0f;
 constexpr float kOcclusionPull = 1.1f;
 constexpr float kEnergyPerUnit = 100.0f / 60.0f;
 constexpr int kLeftMouse = 1;
-
-Entity* OwnerOf(const c_ShadowStretching* c) {
-  return c && g_Engine ? g_Engine->factory.FindEntity(c->entityID) : nullptr;
-}
 
 Vector3f Column(const Matrix4x4& r, int c) { return Vector3f{r(0, c), r(1, c), r(2, c)}; }
 
@@ -86,7 +81,7 @@ void StretchingState::OnEnter() {
     PlayLoopAudio(shadow_state::kMovingLoop, audio, nullptr);
   }
 
-  Entity* form = OwnerOf(shadow);
+  Entity* form = movement::EntityOf(shadow);
   if (c_Transform* t = form ? form->GetComponent<c_Transform>() : nullptr) {
     const Vector3f front = g_s_Graphics ? g_s_Graphics->ActiveCamera().Front : Vector3f{0, 0, 1};
     t->mRotation = Vector3f{0, -YawBetween(Vector2f{0, 1}, Vector2f{front.x, front.z}), 0};
@@ -102,7 +97,7 @@ void StretchingState::Update(float dt) {
   c_ShadowStretching* shadow = mShadow.Get();
   if (!shadow) return;
   movement::ShowNoiseMarker(false);
-  Entity* form = OwnerOf(shadow);
+  Entity* form = movement::EntityOf(shadow);
   if (c_Transform* t = form ? form->GetComponent<c_Transform>() : nullptr) t->mRotMatrix = mSavedRotation;
 
   if (g_s_Input && g_s_Input->IsKeyReleased(kLeftMouse) && !mParent->dialogueHackPreventTeleport) {
@@ -129,7 +124,7 @@ void StretchingState::Update(float dt) {
 
 Entity* StretchingState::ProbeSurface(const std::string& name) {
   c_ShadowStretching* shadow = mShadow.Get();
-  Entity* form = OwnerOf(shadow);
+  Entity* form = movement::EntityOf(shadow);
   c_Transform* t = form ? form->GetComponent<c_Transform>() : nullptr;
   c_Rigidbody* body = form ? form->GetComponent<c_Rigidbody>() : nullptr;
   if (!t || !body) return nullptr;
@@ -158,7 +153,7 @@ Entity* StretchingState::ProbeSurface(const std::string& name) {
 
 void StretchingState::MoveShadow() {
   c_ShadowStretching* shadow = mShadow.Get();
-  Entity* form = OwnerOf(shadow);
+  Entity* form = movement::EntityOf(shadow);
   c_Transform* t = form ? form->GetComponent<c_Transform>() : nullptr;
   if (!t || !g_s_Graphics) return;
   c_Rigidbody* body = form->GetComponent<c_Rigidbody>();
@@ -247,7 +242,7 @@ void StretchingState::OnExit() {
     mParent->mStretchInput = false;
   }
   c_ShadowStretching* shadow = mShadow.Get();
-  Entity* form = OwnerOf(shadow);
+  Entity* form = movement::EntityOf(shadow);
   if (shadow) {
     if (teleport) {
       if (c_Audio* formAudio = GetAudio(form)) {
@@ -269,14 +264,7 @@ void StretchingState::OnExit() {
   if (g_s_Graphics) g_s_Graphics->shadowQuadTriangles.clear();
   mFlipAxes = false;
 
-  if (c_UI* effect = player ? player->GetComponent<c_UI>() : nullptr) {
-    effect->display = true;
-    effect->currIndex = 0;
-    effect->spriteSheetTextureName = "Assets/Textures/DoneEffect.dds";
-    effect->mStartFrame = 0;
-    effect->mEndFrame = 9;
-    effect->mDisplayAfter = false;
-  }
+  shadow_state::PlayEffect(player, "Assets/Textures/DoneEffect.dds", 9);
   Entity* named = player && player->GetComponent<c_ShadowStretching>()
                       ? shadow_state::FormOf(player, mParent, "stretching")
                       : nullptr;

@@ -17,7 +17,6 @@
 #include "Engine/Physics/s_Physics.h"
 #include "Engine/PlayerStates/ShadowStateSupport.h"
 #include "Engine/Transform/c_Transform.h"
-#include "Engine/UI/c_UI.h"
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr int kPlayerLayer = 2;
 constexpr float kPi = 3.1415926535f;
 const Vector3f kHeadScale{0.7f, 0.7f, 0.7f};
 const Vector3f kScaleAfter{0.3f, 0.3f, 0.3f};
-
-Entity* OwnerOf(const c_ShadowStretching* c) {
-  return c && g_Engine ? g_Engine->factory.FindEntity(c->entityID) : nullptr;
-}
 
 // The collider bound to the body, or the entity's first collider.
 c_Collider* BodyCollider(Entity* entity, const c_Logic* owner) {
@@ -94,14 +89,7 @@ void SwimmingState::OnEnter() {
     audio->mVolume = kLoopVolume;
     PlayLoopAudio(shadow_state::kMovingLoop, audio, nullptr);
   }
-  if (c_UI* effect = player ? player->GetComponent<c_UI>() : nullptr) {
-    effect->display = true;
-    effect->currIndex = 0;
-    effect->spriteSheetTextureName = "Assets/Textures/SinkingEffect.dds";
-    effect->mStartFrame = 0;
-    effect->mEndFrame = 5;
-    effect->mDisplayAfter = false;
-  }
+  shadow_state::PlayEffect(player, "Assets/Textures/SinkingEffect.dds", 5);
   shadow_state::PayEnergy(kEntryCost);
   sFirstSwimFrame = true;
 }
@@ -113,7 +101,7 @@ void SwimmingState::Update(float dt) {
   if (!shadow) return;
   mProbeHit = SwimProbe();
   if (!shadow->mSurface.Get() && !mProbeHit.Get()) {
-    Entity* head = OwnerOf(shadow);
+    Entity* head = movement::EntityOf(shadow);
     shadow_state::Stop(head ? head->GetComponent<c_Rigidbody>() : nullptr);
   } else {
     SwimMove();
@@ -127,7 +115,7 @@ void SwimmingState::Update(float dt) {
 
 Entity* SwimmingState::SwimProbe() {
   c_ShadowStretching* shadow = mShadow.Get();
-  Entity* head = OwnerOf(shadow);
+  Entity* head = movement::EntityOf(shadow);
   c_Transform* t = head ? head->GetComponent<c_Transform>() : nullptr;
   c_Rigidbody* body = head ? head->GetComponent<c_Rigidbody>() : nullptr;
   if (!t || !body) return mProbeHit.Get();
@@ -161,7 +149,7 @@ Entity* SwimmingState::SwimProbe() {
 }
 
 void SwimmingState::SwimMove() {
-  Entity* head = OwnerOf(mShadow.Get());
+  Entity* head = movement::EntityOf(mShadow.Get());
   c_Transform* t = head ? head->GetComponent<c_Transform>() : nullptr;
   if (!t) return;
   const Matrix4x4& r = t->mRotMatrix;
@@ -210,7 +198,7 @@ void SwimmingState::OnExit() {
   if (c_Collider* collider = BodyCollider(logicPlayer, mParent)) collider->colliderTag = kPlayerLayer;
   shadow_state::Stop(logicPlayer ? logicPlayer->GetComponent<c_Rigidbody>() : nullptr);
   if (c_Graphics* g = player ? player->GetComponent<c_Graphics>() : nullptr) g->isActive = true;
-  if (Entity* head = OwnerOf(shadow)) {
+  if (Entity* head = movement::EntityOf(shadow)) {
     if (c_Graphics* g = head->GetComponent<c_Graphics>()) g->isActive = false;
     if (c_Transform* t = head->GetComponent<c_Transform>()) t->mScale = kScaleAfter;
   }

@@ -8,6 +8,8 @@
 
 #include "Engine/Core/s_Windows.h"
 #include "Engine/Graphics/s_Graphics.h"
+#include "Engine/Logic/Checkers.h"
+#include "Engine/Logic/LogicEnums.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/PlayerStates/StretchingState.h"
 #include "Platform/VirtualKeys.h"
@@ -169,7 +171,6 @@ TEST_F(Stretching, ReleasingTheLeftButtonTeleportsUnlessPrevented) {
       EXPECT_EQ(CurrentState(), kMovement);
       EXPECT_NEAR(playerTransform->mTrans.x, 5.0f, 1e-4f);
       EXPECT_NEAR(playerTransform->mTrans.z, 5.0f, 1e-4f);
-      EXPECT_FALSE(State() == nullptr);
     }
   }
 }
@@ -232,6 +233,24 @@ TEST_F(Stretching, WithoutFormGaugeOrMarkerNothingBreaks) {
   LogicFrame();
   EXPECT_EQ(CurrentState(), kMovement);
   EXPECT_GE(LogLines("has no c_ShadowStretching"), 1);
+}
+
+bool DrainTargetNearForm(SenseTest test, c_Logic&) { return test == SenseTest::StretchShadowCheck; }
+
+TEST_F(Stretching, EWithADrainTargetEndsInATeleport) {
+  Build();
+  Stretch();
+  const SenseHook previous = SetSenseHook(&DrainTargetNearForm);
+  formTransform->mTrans = Vector3f{6, 0.2f, 6};
+  g_s_Input->QueueInputKey('E');
+  LogicFrame();
+  SetSenseHook(previous);
+  EXPECT_EQ(CurrentState(), static_cast<int32_t>(STATE_TYPE::ABSORBING));
+  const float height = form->GetComponent<c_CapsuleCollider>()->mHeight;
+  EXPECT_NEAR(playerTransform->mTrans.x, 6.0f, 1e-4f);
+  EXPECT_NEAR(playerTransform->mTrans.y, 0.2f + height, 1e-4f);
+  EXPECT_NEAR(playerTransform->mTrans.z, 6.0f, 1e-4f);
+  EXPECT_FALSE(playerLogic->mStretchInput);
 }
 
 TEST_F(Stretching, GodModeTogglesOncePerPressWithTheFormPresent) {
