@@ -69,7 +69,8 @@ void SwitchState::Update(float dt) {
   Entity* player = trigger->fGetTriggerCollisions("Player");
   const c_Collider* exited = trigger->GetLastExited();
   Entity* exitedOwner = exited && g_Engine ? g_Engine->factory.FindEntity(exited->entityID) : nullptr;
-  const bool playerLeft = exitedOwner && exitedOwner->mTag == "Player";
+  const bool playerLeft = (exitedOwner && exitedOwner->mTag == "Player") || (mPlayerWasInside && !player);
+  mPlayerWasInside = player != nullptr;
   c_UI* prompt = FindPrompt();
 
   if (playerLeft) {

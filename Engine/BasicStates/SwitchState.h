@@ -28,6 +28,11 @@ class SwitchState : public StateOf<SwitchState> {
   // player leaves a switch's trigger, and at every scene start.
   static inline bool sPromptSoundStarted = false;
 
+  // The player stood in the trigger in the last update. A trigger names only
+  // the last collider to leave it, and the shadow form following the player
+  // leaves in the same step; the player is also seen to have left when it
+  // was inside and is not any more.
+  bool mPlayerWasInside = false;
   // No operation uses them.
   float pitch = 0.0f;
   Vector3f position{};

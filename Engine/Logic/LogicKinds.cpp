@@ -31,6 +31,8 @@
 #include "Engine/PlayerStates/AbsorbingState.h"
 #include "Engine/PlayerStates/LightSwitchingState.h"
 #include "Engine/PlayerStates/MovementState.h"
+#include "Engine/PlayerStates/StretchingState.h"
+#include "Engine/PlayerStates/SwimmingState.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::END, &Make<EndState>},
     {STATE_TYPE::MOVEMENT, &Make<MovementState>},
     {STATE_TYPE::ABSORBING, &Make<AbsorbingState>},
+    {STATE_TYPE::STRETCHING, &Make<StretchingState>},
+    {STATE_TYPE::SWIMMING, &Make<SwimmingState>},
     {STATE_TYPE::LIGHTSWITCHING, &Make<LightWorksState>},
     {STATE_TYPE::SWITCH, &Make<SwitchState>},
     {STATE_TYPE::ALERTED, &Make<AlertedState>},

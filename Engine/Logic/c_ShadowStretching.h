@@ -7,9 +7,14 @@
 
 class Entity;
 
+// Appends (a, b, c) and (c, b, a) to the renderer's shadowQuadTriangles, so
+// each face of the trail is drawn from both sides.
+void AddShadowQuadTriangles(const Vector3f& a, const Vector3f& b, const Vector3f& c);
+
 // The player's shadow form: on the player's entity and on the shadow-form
-// entity, each naming the other. (Its behaviour comes with the gameplay
-// logic.)
+// entity ("ActualShadow"), both naming the form's id. The form lies on one
+// face of a box, lays quads and a trail into the renderer's
+// shadowQuadTriangles, and takes the player with it on a teleport.
 class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
  public:
   static constexpr ComponentType kComponentType = component_type::ShadowStretching;
@@ -26,10 +31,25 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   ComponentType GetType() const override { return kComponentType; }
   std::string fGetName() const override { return "c_ShadowStretching"; }
 
-  // Keeps the shadow form under the player while the player moves in its
-  // body; called every frame by the movement nodes. (Its behaviour comes
-  // with the shadow form.)
-  void ReturnShadow() {}
+  // Switches the form on; when not swimming, lays the quad of its face (a
+  // side face has none, so nothing is laid).
+  void fOnShadow(bool swimming);
+  // mEdge = the four corners of the form's quad on face 0 or 1 (empty for
+  // any other face).
+  void ComputeFaceQuad(int face);
+  // mEdge = the form's trailing edge (two corners) while a movement key is
+  // held, else empty; also writes the transform's x and z axes.
+  void ComputeQuad();
+  // Picks the face of mSurface the form lies on and, when it changed, turns
+  // the form onto it by `angle` (-90 tilts first); the camera pitch follows.
+  // Always: gravity only on face 0, velocity zero. Nothing without a surface.
+  void AttachToSurface(float angle);
+  // The form's component only: the player to the form (raised by the form's
+  // capsule height unless on a wall), the form reset, the trail emptied.
+  void Teleport();
+  // Puts the form 0.975 below the player's origin, half a unit ahead along
+  // its z axis; called every frame by the movement nodes.
+  void ReturnShadow();
 
   // How far quads are lifted off the face they lie on.
   float mSurfaceLift = 0.001f;
@@ -41,7 +61,7 @@ class c_ShadowStretching : public ComponentOf<c_ShadowStretching> {
   // The current quad (four corners) or trailing edge (two corners).
   std::vector<Vector3f> mEdge;
   std::vector<Vector3f> mPrevEdge;
-  // Entity id of the partner (the shadow form, or the player).
+  // Entity id of the shadow form (on both components).
   int mShadowEntityId = 0;
   // The box the form lies on.
   EntityRef mSurface;

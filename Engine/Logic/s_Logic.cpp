@@ -17,6 +17,8 @@
 #include "Engine/Physics/c_AABBCollider.h"
 #include "Engine/Physics/c_CapsuleCollider.h"
 #include "Engine/Physics/c_SphereCollider.h"
+#include "Engine/PlayerStates/StretchingState.h"
+#include "Engine/PlayerStates/SwimmingState.h"
 #include "Engine/Serialization/LogicFileKinds.h"
 #include "Engine/Serialization/Serializer.h"
 #include "Engine/UI/s_UI.h"
@@ -94,6 +96,11 @@ void s_Logic::ResetForSceneStart() {
   mBossDeathAnswered.Reset();
   mBossAlive = false;
   SwitchState::sPromptSoundStarted = false;
+  // The form's last position and the swim's first frame belong to the level
+  // left: the next level's first stretch frame must not charge the way
+  // between the two.
+  StretchingState::ResetForSceneStart();
+  SwimmingState::ResetForSceneStart();
   // A level left while a light was being turned would hold the follow
   // camera still in the next one.
   if (g_s_Graphics) g_s_Graphics->lightEditMode = false;

@@ -172,7 +172,8 @@ TEST_F(LevelFlow, SceneStartKeepsShadowStretchingOnlyOnThePlayerAndItsForm) {
   EXPECT_EQ(made->mTag, "ActualShadow");
   ASSERT_NE(made->GetComponent<c_ShadowStretching>(), nullptr);
   EXPECT_TRUE(made->GetComponent<c_ShadowStretching>()->mIsShadow);
-  EXPECT_EQ(logic().shadowStretchingManager.mDenseList.size(), 3u) << "player, old form, new form";
+  EXPECT_EQ(made, form) << "the level's own form is reused";
+  EXPECT_EQ(logic().shadowStretchingManager.mDenseList.size(), 2u) << "player and its form";
 }
 
 TEST_F(LevelFlow, SceneStartSetsUpOnlyTheFirstPlayerComponent) {

@@ -97,6 +97,8 @@ TEST_F(MovementFrames, ShiftSwitchesCapForceMarkerAndClipInTheSameFrame) {
   LogicOnly({'W', vk::Shift});
   EXPECT_FALSE(marker->display);
   playerLogic->mStretchInput = false;
+  // The request started a stretch, whose camera looked at the form.
+  TurnCamera(0.0f);
   g_s_Physics->Update();
   LogicOnly({'W'});
   EXPECT_EQ(body->mSpeedLimit, 2.5f);

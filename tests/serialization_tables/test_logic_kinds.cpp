@@ -21,6 +21,8 @@
 #include "Engine/MovementLogicNodes/MovingNode.h"
 #include "Engine/PlayerStates/LightSwitchingState.h"
 #include "Engine/PlayerStates/MovementState.h"
+#include "Engine/PlayerStates/StretchingState.h"
+#include "Engine/PlayerStates/SwimmingState.h"
 #include "tests/serialization_tables/TestClasses.h"
 
 namespace tables_test {
@@ -41,8 +43,8 @@ constexpr Expected kStates[] = {
     {3, nullptr},   // GENERIC
     {4, &typeid(MovementState)},
     {5, &typeid(AbsorbingState)},
-    {6, nullptr},   // STRETCHING
-    {7, nullptr},   // SWIMMING
+    {6, &typeid(StretchingState)},
+    {7, &typeid(SwimmingState)},
     {8, &typeid(LightWorksState)},
     {9, &typeid(SwitchState)},
     {10, &typeid(AlertedState)},

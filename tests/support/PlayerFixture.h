@@ -151,7 +151,7 @@ class PlayerFixture : public GameplayHarness {
   }
 
   // The shadow form at `at`: a capsule, a rigid body, logic and shadow
-  // stretching naming the player (and the player's naming it).
+  // stretching; both shadow-stretching components name the form.
   Entity* MakeShadowForm(const Vector3f& at) {
     // This form replaces the one the scene start set up.
     if (Entity* earlier = factory().FindEntityByTag("ActualShadow")) {
@@ -166,7 +166,7 @@ class PlayerFixture : public GameplayHarness {
     Add<c_Logic>(form);
     auto* formStretching = Add<c_ShadowStretching>(form);
     formStretching->mIsShadow = true;
-    formStretching->mShadowEntityId = static_cast<int>(player->mID);
+    formStretching->mShadowEntityId = static_cast<int>(form->mID);
     player->GetComponent<c_ShadowStretching>()->mShadowEntityId = static_cast<int>(form->mID);
     return form;
   }
