@@ -10,28 +10,12 @@
 #include "Editor/Editor.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/s_Windows.h"
+#include "tests/support/WindowPicture.h"
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;  // top row first
-  const unsigned char* At(int x, int y) const { return &rgb[static_cast<size_t>((y * w + x) * 3)]; }
-};
-
-Picture ReadFront(int w, int h) {
-  Picture p;
-  p.w = w;
-  p.h = h;
-  std::vector<unsigned char> raw(static_cast<size_t>(w * h * 3));
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  p.rgb.resize(raw.size());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(&raw[static_cast<size_t>((h - 1 - y) * w * 3)], w * 3, &p.rgb[static_cast<size_t>(y * w * 3)]);
-  return p;
-}
+using test::Picture;
+using test::ReadBackBuffer;
 
 // Distinct colours in a rectangle.
 size_t Colours(const Picture& p, int x0, int y0, int x1, int y1) {
@@ -66,7 +50,7 @@ TEST(EditorProgram, StartsInTheEditorOnTheShippedLevel) {
     if (frame == 30) {
       // The editor frame drawn again into the back buffer, then read.
       Editor::GetInstance()->Frame();
-      shot = ReadFront(WindowWidth, WindowHeight);
+      shot = ReadBackBuffer(WindowWidth, WindowHeight);
       entities = Editor::GetInstance()->mEntityList.size();
       Editor::GetInstance()->Play();
     }

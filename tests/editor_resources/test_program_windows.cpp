@@ -13,28 +13,13 @@
 #include "Editor/Editor.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/s_Windows.h"
+#include "tests/support/WindowPicture.h"
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;  // top row first
-  const unsigned char* At(int x, int y) const { return &rgb[static_cast<size_t>((y * w + x) * 3)]; }
-};
+using test::Picture;
+using test::ReadBackBuffer;
 
-Picture ReadBack(int w, int h) {
-  Picture p;
-  p.w = w;
-  p.h = h;
-  std::vector<unsigned char> raw(static_cast<size_t>(w * h * 3));
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  p.rgb.resize(raw.size());
-  for (int y = 0; y < h; ++y)
-    std::copy_n(&raw[static_cast<size_t>((h - 1 - y) * w * 3)], w * 3, &p.rgb[static_cast<size_t>(y * w * 3)]);
-  return p;
-}
 
 size_t Colours(const Picture& p, const LayoutRect& r) {
   std::vector<int> seen;
@@ -81,7 +66,7 @@ TEST(EditorWindowsProgram, TheGameWindowFillsNineTenthsAndTheBrowserShowsItsIcon
     }
     if (frame == 30) {
       editor->Frame();
-      shot = ReadBack(WindowWidth, WindowHeight);
+      shot = ReadBackBuffer(WindowWidth, WindowHeight);
       game = editor->mLayout.RectOf("Game Window");
       resources = editor->mLayout.RectOf("Resources");
       engine.running = false;

@@ -15,6 +15,7 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/s_Windows.h"
+#include "tests/support/WindowPicture.h"
 #include "Engine/Graphics/c_Camera.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Transform/c_Transform.h"
@@ -22,26 +23,13 @@
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::vector<unsigned char> rgb;  // top row first
-  const unsigned char* At(int x, int y) const { return &rgb[static_cast<size_t>((y * w + x) * 3)]; }
-};
+using test::Picture;
+using test::ReadBackBuffer;
 
 // The editor frame drawn again into the back buffer, then read.
 Picture Shot() {
   Editor::GetInstance()->Frame();
-  Picture p;
-  p.w = WindowWidth;
-  p.h = WindowHeight;
-  std::vector<unsigned char> raw(static_cast<size_t>(p.w * p.h * 3));
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, p.w, p.h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  p.rgb.resize(raw.size());
-  for (int y = 0; y < p.h; ++y)
-    std::copy_n(&raw[static_cast<size_t>((p.h - 1 - y) * p.w * 3)], p.w * 3, &p.rgb[static_cast<size_t>(y * p.w * 3)]);
-  return p;
+  return ReadBackBuffer(WindowWidth, WindowHeight);
 }
 
 // Pixels of the square around (cx, cy) within 40 of the colour per channel.
