@@ -4,7 +4,8 @@
 // mesh, searches against the mesh's vertex count (beside the search that
 // scans its open list, timed in the same run: "x_scan"), and one frame of
 // ten or fifty guards that all need a new path at once, against the 1/60 s
-// of a frame ("x_frame").
+// of a frame ("x_frame"); and one request of a guard's path node (its
+// mesh rebuilt, a box moved so that it builds anew, then the search).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
+#include "Engine/EnemyStates/PathfindingNode.h"
+#include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Navigation/NavMesh.h"
 #include "Engine/Navigation/c_Pathfinding.h"
@@ -219,5 +222,35 @@ void BM_GuardsNeedPathsInOneFrame(benchmark::State& state) {
   bench::ReportRatio(state, "x_frame", bench::MedianSeconds(9, frame), kFrameSeconds);
 }
 BENCHMARK(BM_GuardsNeedPathsInOneFrame)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// One path request of a guard's path node: with no path left, the node
+// empties the triangles, rebuilds the mesh for its agent and searches to its
+// goal. The last box moves a little between requests, so every rebuild
+// builds anew.
+void BM_PathfindingNodeRequest(benchmark::State& state) {
+  NavLevel level(static_cast<int>(state.range(0)), true);
+  c_Transform* moving = g_s_Transform->transformManager.mDenseList.back();
+  const Vector3f start(level.Gap(0), 1, level.Gap(0));
+  c_Pathfinding* agent = level.Guard(start);
+  Entity* guard = level.engine.factory.FindEntity(agent->entityID);
+  auto* logic = static_cast<c_Logic*>(level.engine.factory.AddComponent(guard, component_type::Logic, true));
+  PathfindingNode node(logic);
+  node.goal = Vector3f(level.Gap(level.side - 2), 1, level.Gap(level.side - 2));
+  float step = 0.001f;
+  auto request = [&] {
+    moving->mTrans.x += step;
+    step = -step;
+    node.mPath.clear();
+    node.Update(1.0f / 60.0f);
+  };
+  for (auto _ : state) {
+    request();
+    benchmark::DoNotOptimize(node.mPath.data());
+  }
+  bench::ReportRatio(state, "x_frame", bench::MedianSeconds(9, request), kFrameSeconds);
+  state.counters["waypoints"] = static_cast<double>(node.mPath.size());
+  state.counters["result"] = agent->req.result;
+}
+BENCHMARK(BM_PathfindingNodeRequest)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

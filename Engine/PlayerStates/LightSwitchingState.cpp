@@ -10,6 +10,8 @@
 #include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Input/s_Input.h"
+#include "Engine/Logic/StateMachine.h"
+#include "Engine/Logic/s_Logic.h"
 #include "Engine/MovementLogicNodes/MovementSupport.h"
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/PlayerStates/PlayerStateParts.h"
@@ -76,7 +78,10 @@ void LightWorksState::OnEnter() {
   mFinished = false;
   mPanningBack = false;
   if (mNoSwitch) {
-    if (e) {
+    // Once per built machine, that is once per scene: a player pressing E
+    // again and again would otherwise fill the log.
+    const int machine = mParent && mParent->mStateMachine ? mParent->mStateMachine->id : -1;
+    if (e && g_s_Logic && g_s_Logic->FirstTime("light switching without switch " + std::to_string(machine))) {
       LogToEngine("Light switching: %s has no light switch with logic to turn: the state is left\n",
                   e->mName.c_str());
     }

@@ -14,6 +14,7 @@
 #include "Engine/MovementLogicNodes/MovementSupport.h"
 #include "Engine/Physics/c_Rigidbody.h"
 #include "Engine/UI/c_UI.h"
+#include "Engine/UI/s_UI.h"
 
 namespace shadow_state {
 
@@ -37,6 +38,10 @@ void LoopGauge(Entity* player, const c_Logic* owner, bool loop) {
   } else {
     movement::ReportMissing(player, owner, "\"ShadowGaugeTop\" element");
   }
+}
+
+void ShowVignette(bool show) {
+  if (g_s_UI) g_s_UI->ShowVignette(show);
 }
 
 Keys HeldKeys() {

@@ -24,6 +24,8 @@ inline constexpr float kProbeLength = 1.0f;
 Entity* FormOf(Entity* player, const c_Logic* owner, const char* state);
 // The element "ShadowGaugeTop" gets mLoop; its absence is logged once.
 void LoopGauge(Entity* player, const c_Logic* owner, bool loop);
+// The four corner vignettes of the form shown or hidden.
+void ShowVignette(bool show);
 // W, A, S, D held in this frame's snapshot.
 struct Keys {
   bool w = false, a = false, s = false, d = false;

@@ -120,6 +120,7 @@ void StretchingState::Update(float dt) {
   } else {
     MoveShadow();
   }
+  shadow_state::ShowVignette(true);
 }
 
 Entity* StretchingState::ProbeSurface(const std::string& name) {
@@ -275,6 +276,7 @@ void StretchingState::OnExit() {
       g->currentAnimationTime = 0.0f;
     }
     sPreviousPosition = Vector3f{};
+    shadow_state::ShowVignette(false);
     shadow_state::LoopGauge(player, mParent, false);
     teleport = false;
   }

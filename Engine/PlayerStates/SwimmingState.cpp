@@ -106,6 +106,7 @@ void SwimmingState::Update(float dt) {
   } else {
     SwimMove();
   }
+  shadow_state::ShowVignette(true);
   if (sFirstSwimFrame) {
     sFirstSwimFrame = false;
   } else {
@@ -202,5 +203,6 @@ void SwimmingState::OnExit() {
     if (c_Graphics* g = head->GetComponent<c_Graphics>()) g->isActive = false;
     if (c_Transform* t = head->GetComponent<c_Transform>()) t->mScale = kScaleAfter;
   }
+  shadow_state::ShowVignette(false);
   mParent->mSwimming = false;
 }

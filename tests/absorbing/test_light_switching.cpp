@@ -152,6 +152,12 @@ TEST_F(LightSwitching, WithoutASwitchTheStateIsLeftAtOnce) {
     WholeFrame();
     EXPECT_EQ(CurrentState(), kMovement);
     EXPECT_FALSE(g_s_Graphics->lightEditMode);
+    // Pressed again in the same scene: left again, and the line not repeated.
+    playerLogic->mLightSwitchRequest = true;
+    WholeFrame();
+    WholeFrame();
+    EXPECT_EQ(CurrentState(), kMovement);
+    EXPECT_EQ(LogLines("has no light switch with logic to turn"), 1);
     Fresh();
   }
 }

@@ -1,8 +1,10 @@
 // The enemies' nodes by direct call: the patrol's ping-pong, a single or
 // out-of-range waypoint, the lingering clock, and the path node without a
-// search to make, and the post's answer to a failed search.
+// search to make, the path node over a navigation mesh built from boxes, and
+// the post's answer to a failed search.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Engine/EnemyStates/LingeringNode.h"
@@ -10,6 +12,8 @@
 #include "Engine/EnemyStates/PatrolNode.h"
 #include "Engine/EnemyStates/UnalertedState.h"
 #include "Engine/Graphics/c_Graphics.h"
+#include "Engine/Logic/s_Logic.h"
+#include "Engine/Navigation/NavMesh.h"
 #include "Engine/Navigation/c_Pathfinding.h"
 #include "tests/enemy_senses/EnemyFixture.h"
 
@@ -107,6 +111,58 @@ TEST_F(Nodes, PathfindingNodeWithoutAnAgentDoesNothingAndAFailedSearchSendsTheGu
   post.OnEnter();
   EXPECT_TRUE(post.mReturning);
   EXPECT_EQ(EntityOf(walker)->GetComponent<c_Graphics>()->currentAnim, 7u) << "off to its post";
+}
+
+// Over a mesh built from a floor and a crate between the guard and its goal:
+// the path goes round the crate, ends at the goal, survives another agent's
+// rebuild (it holds positions), and walking it to the end drops the first
+// queued goal.
+TEST_F(Nodes, PathfindingNodeWalksAMeshPathRoundAnObstacle) {
+  for (Entity* box : {Box("Floor", {0, -0.1f, 0}, {10, 0.1f, 10}, "Floor"), Box("Crate", {0, 1, 0}, {2, 1, 2})}) {
+    Add<c_Graphics>(box);
+  }
+  NavMesh* mesh = g_s_Logic->mNavMeshes[static_cast<size_t>(g_s_Logic->CreateNavMesh())];
+  mesh->InputPoints = {{-12, 0, 12}, {-12, 0, -12}, {12, 0, -12}, {12, 0, 12}};
+  Entity* self = EntityOf(walker);
+  const Vector3f start{-8, 1, -8}, goal{8, 1, 8};
+  Move(self, start);
+  c_Pathfinding* agent = Add<c_Pathfinding>(self);
+
+  PathfindingNode node(walker);
+  node.goal = goal;
+  node.mGoalQueue = {goal, {1, 1, 9}};
+  node.Update(1.0f / 60.0f);
+  ASSERT_EQ(agent->req.result, PATH_FOUND);
+  ASSERT_GE(node.mPath.size(), 2u);
+  EXPECT_EQ(node.mPath.back(), goal);
+  for (const Vector3f& w : node.mPath) {
+    EXPECT_FALSE(std::abs(w.x) < 2.0f && std::abs(w.z) < 2.0f) << "a waypoint inside the crate";
+  }
+  const Vector3f first = node.mPath.front();
+  const Vector3f push = Vector3f{first.x - start.x, 0, first.z - start.z}.Normalized() * 150.0f;
+  EXPECT_NEAR(body->mTotalForce.x, push.x, 1e-3f);
+  EXPECT_NEAR(body->mTotalForce.z, push.z, 1e-3f);
+
+  // Another guard rebuilds the mesh: the path is kept as it was and not
+  // searched again.
+  const std::vector<Vector3f> path = node.mPath;
+  Entity* other = Place("Enemy2", {8, 1, -8}, "Enemy");
+  Add<c_CapsuleCollider>(other)->mRadius = 0.5f;
+  c_Pathfinding* second = Add<c_Pathfinding>(other);
+  mesh->graph.ClearTriangles();
+  second->RebuildNavMeshForAgent();
+  Move(self, {start.x + 0.01f, 1, start.z});
+  node.Update(1.0f / 60.0f);
+  EXPECT_EQ(node.mPath, path);
+
+  for (size_t i = 0; i < path.size(); ++i) {
+    Move(self, path[i]);
+    node.Update(1.0f / 60.0f);
+  }
+  EXPECT_TRUE(node.mPath.empty());
+  EXPECT_EQ(node.mGoalQueue, (std::vector<Vector3f>{{1, 1, 9}}));
+  EXPECT_EQ(body->mVelocity.x, 0.0f);
+  EXPECT_EQ(body->mTotalForce.x, 0.0f);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The player's world with its real shadow form (the scene start's copy of
 // the player), and the boxes the form meets: a floor, a climbable wall, a
 // platform and a wall to swim along, each named and tagged alike.
+#include <vector>
+
 #include "tests/support/PlayerFixture.h"
 
 namespace test {
@@ -42,6 +44,21 @@ class ShadowFormFixture : public PlayerFixture {
   c_Rigidbody* formBody = nullptr;
   c_ShadowStretching* shadow = nullptr;
   c_AABBCollider* formBox = nullptr;
+
+  // The four corner vignettes, and how many of them are shown.
+  void MakeVignettes() {
+    vignettes.clear();
+    for (const char* name : {"VignetteTopLeft", "VignetteTopRight", "VignetteBottomLeft", "VignetteBottomRight"}) {
+      vignettes.push_back(MakeElement(name));
+      vignettes.back()->display = false;
+    }
+  }
+  int VignettesShown() const {
+    int shown = 0;
+    for (const c_UI* v : vignettes) shown += v->display ? 1 : 0;
+    return shown;
+  }
+  std::vector<c_UI*> vignettes;
 };
 
 }  // namespace test

@@ -26,6 +26,7 @@ class Stretching : public test::ShadowFormFixture {
     ShadowFormFixture::SetUp();
     marker = MakeElement("UIMakeNoise");
     gauge = MakeElement("ShadowGaugeTop");
+    MakeVignettes();
   }
   // Input and logic of one frame with the keys held and the cursor at the
   // window's centre; no physics, so the contacts of the last physics step
@@ -62,6 +63,7 @@ TEST_F(Stretching, DistanceCostsEnergyAndTheFirstFrameNone) {
   formTransform->mTrans += Vector3f{3, 0, 0};
   LogicFrame();
   EXPECT_NEAR(playerLogic->mShadowEnergy, before - 5.0f, 1e-3f);
+  EXPECT_EQ(VignettesShown(), 4);
 
   // Out (the form returns under the player) and in again far from where
   // the last stretch ended: the first frame only records where the form is.
@@ -71,6 +73,7 @@ TEST_F(Stretching, DistanceCostsEnergyAndTheFirstFrameNone) {
   EXPECT_FALSE(shadow->mIsActive);
   EXPECT_FALSE(form->GetComponent<c_Graphics>()->isActive);
   EXPECT_EQ(StretchingState::sPreviousPosition, (Vector3f{0, 0, 0}));
+  EXPECT_EQ(VignettesShown(), 0);
   const float again = playerLogic->mShadowEnergy;
   formTransform->mTrans += Vector3f{0, 0, 8};
   playerLogic->mStretchInput = true;

@@ -29,6 +29,7 @@ class Swimming : public test::ShadowFormFixture {
     mPrevious = SetSenseHook(&FormShadowed);
     MakeElement("UIMakeNoise");
     gauge = MakeElement("ShadowGaugeTop");
+    MakeVignettes();
   }
   void TearDown() override {
     SetSenseHook(mPrevious);
@@ -77,6 +78,7 @@ TEST_F(Swimming, EntryCostBodyHeadAndLayersDuringAndAfter) {
     for (int i = 0; i < 3; ++i) Frame({vk::RButton});
     EXPECT_EQ(CurrentState(), kSwimming);
     EXPECT_FALSE(gauge->mLoop);  // it animates in the first frame only
+    EXPECT_EQ(VignettesShown(), 4);
 
     Frame();  // the button released
     ASSERT_EQ(CurrentState(), kMovement);
@@ -86,6 +88,7 @@ TEST_F(Swimming, EntryCostBodyHeadAndLayersDuringAndAfter) {
     EXPECT_FALSE(head->isActive);
     EXPECT_FALSE(shadow->shadowSwimming || shadow->mIsActive);
     EXPECT_EQ(formTransform->mScale, (Vector3f{0.3f, 0.3f, 0.3f}));
+    EXPECT_EQ(VignettesShown(), 0);
   }
 }
 
