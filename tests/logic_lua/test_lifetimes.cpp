@@ -16,35 +16,9 @@ using logiclua::Eval;
 using logiclua::IsError;
 using logiclua::LogicLuaTest;
 
-constexpr Vector3f kKeySpot{10, 0, 0};
-constexpr Vector3f kSwitchSpot{-10, 0, 0};
-constexpr Vector3f kAway{-20, 0, 30};
-
 class LogicLuaLifetimes : public LogicLuaTest {
  protected:
-  // A door with two locks, its key and its switch, and the player; the key
-  // is taken and the switch pressed.
-  void BuildAndUse() {
-    door = MakeDoor("Door", Vector3f{0, 0, 0}, 180.0f, 2);
-    key = MakeKey("Key", kKeySpot);
-    sw = MakeSwitch("DoorSwitch", kSwitchSpot);
-    MakeCamera(Vector3f{0, 5, -10}, -10.0f, 90.0f);
-    MakePlayer(kAway);
-    Start();
-    Frame();
-    MovePlayer(kKeySpot);
-    Frames(2);
-    MovePlayer(kSwitchSpot);
-    Frames(2);
-    Frame({kE});
-    MovePlayer(kAway);
-    ASSERT_EQ(player->door_switch_key_list.size(), 2u);
-  }
   std::string Player() const { return Ref(player); }
-
-  c_Logic* door = nullptr;
-  c_Logic* key = nullptr;
-  c_Logic* sw = nullptr;
 };
 
 TEST_F(LogicLuaLifetimes, StatesMachinesAndComponentsKeptPastTheirLevelReadNilAndRefuseUse) {

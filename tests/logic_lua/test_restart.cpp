@@ -20,27 +20,10 @@ namespace {
 using logiclua::Eval;
 using logiclua::LogicLuaTest;
 
-constexpr Vector3f kKeySpot{10, 0, 0};
-constexpr Vector3f kSwitchSpot{-10, 0, 0};
-constexpr Vector3f kAway{-20, 0, 30};
-
 using LogicLuaRestart = LogicLuaTest;
 
 TEST_F(LogicLuaRestart, AScriptWalkingTheUsedListPutsDoorSwitchAndKeyBack) {
-  c_Logic* door = MakeDoor("Door", Vector3f{0, 0, 0}, 180.0f, 2);
-  c_Logic* key = MakeKey("Key", kKeySpot);
-  c_Logic* sw = MakeSwitch("DoorSwitch", kSwitchSpot);
-  MakeCamera(Vector3f{0, 5, -10}, -10.0f, 90.0f);
-  MakePlayer(kAway);
-  Start();
-  Frame();
-
-  MovePlayer(kKeySpot);
-  Frames(2);
-  MovePlayer(kSwitchSpot);
-  Frames(2);
-  Frame({kE});
-  MovePlayer(kAway);
+  BuildAndUse();
   Frames(400);  // the pan (no fade: 3 s) and the swing
   DoorState* doorState = StateIn<DoorState>(door);
   KeyState* keyState = StateIn<KeyState>(key);
