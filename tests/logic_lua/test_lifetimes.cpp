@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Graphics/s_Graphics.h"
 #include "Engine/ObjectiveStates/DoorState.h"
 #include "Engine/ObjectiveStates/DoorSwitchState.h"
 #include "Engine/ObjectiveStates/KeyState.h"
@@ -202,6 +203,20 @@ TEST_F(LogicLuaLifetimes, ObjectsScriptsMakeBelongToNothing) {
   EXPECT_EQ(logic().logicManager.mDenseList.size(), components);
   Frames(2);
   EXPECT_EQ(Eval("return GetAllLogicComponents()[1]:GetEntity():fGetName()"), "Door");
+
+  // Their Reset reaches nothing of the running level: neither the door pan
+  // nor the player's lock, nor the log.
+  g_s_Graphics->doorPanActive = true;
+  player->mLockPlayerMovement = true;
+  engine.ClearLog();
+  EXPECT_EQ(Eval("local s = DoorSwitchState.new() s.mActivated = true s.mStartPan = true s:Reset() "
+                 "local d = DoorState.new() d.mUnlocked = true d:Reset() "
+                 "local k = KeyState.new() k.mCollected = true k:Reset() "
+                 "return tostring(s.mActivated) .. ' ' .. tostring(d.mUnlocked) .. ' ' .. tostring(k.mCollected)"),
+            "true true true");
+  EXPECT_TRUE(g_s_Graphics->doorPanActive);
+  EXPECT_TRUE(player->mLockPlayerMovement);
+  EXPECT_EQ(Log(), "");
 }
 
 }  // namespace
