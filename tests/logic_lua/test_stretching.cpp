@@ -52,6 +52,15 @@ TEST_F(LogicLuaStretching, GetStrecthingAnswersOnlyWhileStretching) {
                  "return tostring(s.teleport) .. ' ' .. tostring(s.mActive) .. ' ' .. tostring(s == " + Machine() +
                  ".mCurrentState)"),
             "false nil true");
+
+  // Kept past the player's life, it reads nil and refuses writes.
+  ASSERT_EQ(Eval("kept = " + Machine() + ":GetStrecthing()"), "");
+  std::vector<Entity*> all;
+  for (auto& [id, entity] : factory().mEntities) all.push_back(&entity);
+  for (Entity* e : all) factory().QueueEntityDestroy(e->mID, e);
+  factory().Update();
+  EXPECT_EQ(Eval("return tostring(kept.teleport)"), "nil");
+  EXPECT_NE(Eval("kept.teleport = true").find("no longer exists"), std::string::npos);
 }
 
 TEST_F(LogicLuaStretching, TeleportWrittenByAScriptEndsTheStretchAtTheForm) {
