@@ -19,3 +19,24 @@ add_custom_command(OUTPUT ${VELITH_SOUND_OUTPUTS}
   COMMENT "Writing the sounds into Assets/Audio"
   VERBATIM)
 list(APPEND VELITH_GENERATED_ASSETS ${VELITH_SOUND_OUTPUTS})
+
+# Models: the characters and props of tools/AssetTools/GameModels.cpp with
+# their textures, every file of tools/media/models.txt (paths below Assets/).
+# The writer runs in the source folder: the model converter looks texture
+# names up in Assets/Textures of the working folder.
+target_sources(velith_asset_tools PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/AssetTools/GameModels.cpp)
+add_executable(velith_make_models make_models.cpp)
+target_link_libraries(velith_make_models PRIVATE velith_asset_tools)
+set(VELITH_MEDIA_MODEL_LIST ${CMAKE_CURRENT_SOURCE_DIR}/media/models.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VELITH_MEDIA_MODEL_LIST})
+file(STRINGS ${VELITH_MEDIA_MODEL_LIST} VELITH_MEDIA_MODEL_FILES REGEX "^[^#]")
+set(VELITH_MEDIA_MODEL_OUTPUTS "")
+foreach(name ${VELITH_MEDIA_MODEL_FILES})
+  list(APPEND VELITH_MEDIA_MODEL_OUTPUTS ${VELITH_ASSETS_DIR}/${name})
+endforeach()
+add_custom_command(OUTPUT ${VELITH_MEDIA_MODEL_OUTPUTS}
+  COMMAND velith_make_models ${CMAKE_SOURCE_DIR}
+  DEPENDS velith_make_models
+  COMMENT "Writing the character and prop models into Assets/Models"
+  VERBATIM)
+list(APPEND VELITH_GENERATED_ASSETS ${VELITH_MEDIA_MODEL_OUTPUTS})
