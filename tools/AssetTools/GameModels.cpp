@@ -883,8 +883,6 @@ std::vector<Source> Sources() {
 
 }  // namespace
 
-const char* CharacterClipName(uint32_t clip) { return clip < kCharacterClipCount ? kClips[clip].name : ""; }
-
 const std::vector<GameModelFile>& GameModelFiles() {
   static const std::vector<GameModelFile> files = [] {
     std::vector<GameModelFile> out;

@@ -19,11 +19,8 @@
 // the second 2k to 2k + 1 of the source animation, and the engine file lists
 // the clips in ticks of the imported animation.
 
+// What each clip shows is listed with its number in GameModels.cpp (kClips).
 inline constexpr uint32_t kCharacterClipCount = 29;
-
-// What clip k shows, for people reading the list; the names of the player's
-// clip enumeration where it has one.
-const char* CharacterClipName(uint32_t clip);
 
 // The characters' engine model files.
 inline constexpr const char* kPlayerModelFile = "Player.fbxanim";
