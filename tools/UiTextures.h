@@ -61,7 +61,9 @@ inline constexpr UiTexture kUiTextures[] = {
    "\"StretchingIcon\", clips 14-17 and 20-22: 0-8 lights up, 9-21 lit, 22-23 goes dark"},
   {"Assets/Textures/SwimmingIcon.dds", 4, 6, 64, 64,
    "\"SwimmingIcon\", clips 18-19: 0-8 lights up, 9-12 lit, 13-16 goes dark, 17-23 dark"},
-  {"Assets/Textures/FadeScreen.dds", 2, 6, 8, 8,
+  // One cell per row: the screen-wide quad then blends its left and right
+  // edges only with its own cell.
+  {"Assets/Textures/FadeScreen.dds", 12, 1, 8, 32,
    "\"FadeScreen\", clips 25-26: 0-5 to black (5 black), 6-11 back from black"},
 
   // Heads-up display.
