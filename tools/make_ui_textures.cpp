@@ -468,9 +468,9 @@ Painter TutorialPanel(Tutorial kind, bool controller) {
     cell.opacity = appear;
     const float hw = cell.HalfWidth(), hh = cell.HalfHeight();
     const float slide = -(1.0f - appear) * 0.5f;
-    cell.Fill(Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f), WithAlpha(kInk, 0.82f));
-    cell.Fill(Subtract(Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f), Box({slide, 0.0f}, hw - 0.12f, hh - 0.12f, 0.16f)),
-              kShadow);
+    const Shape panel = Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f);
+    cell.Fill(panel, WithAlpha(kInk, 0.82f));
+    cell.Fill(Subtract(panel, Box({slide, 0.0f}, hw - 0.12f, hh - 0.12f, 0.16f)), kShadow);
     const P input{slide - hw * 0.5f, 0.0f}, action{slide + hw * 0.5f, 0.0f};
     switch (kind) {
       case Tutorial::Swim:
@@ -607,7 +607,8 @@ void DetectionMeter(Cell& cell) {
   };
   cell.Fill(eye, WithAlpha(kInk, 0.8f));
   const float level = std::min(1.0f, static_cast<float>(i) / 27.0f);
-  const Color fill = i >= 28 ? kAlert : (level < 0.5f ? Mix(kLight, kWarm, level * 2.0f) : Mix(kWarm, kAlert, level * 2.0f - 1.0f));
+  Color fill = level < 0.5f ? Mix(kLight, kWarm, level * 2.0f) : Mix(kWarm, kAlert, level * 2.0f - 1.0f);
+  if (i >= 28) fill = kAlert;
   if (level > 0.0f) {
     const float top = -0.4f + 0.8f * level;
     cell.Fill([eye, top](P p) { return std::max(eye(p), p.y - top); }, fill);
