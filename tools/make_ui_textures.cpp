@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -922,9 +923,22 @@ std::string TextureBytes(const UiTexture& texture) {
       painter->second(cell);
     }
   }
+  // Wide gradients are dithered by about one step of the blocks' 5:6:5
+  // colours, so they do not break into bands.
+  static const std::set<std::string_view> kGradients = {"MenuBackground.dds", "LoadingBackground.dds",
+                                                         "ShadowGauge.dds", "AbsorbtionBar.dds"};
+  const bool dither = kGradients.count(UiTextureFileName(texture.path)) != 0;
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<Rgba8> texels(canvas.texels.size());
   for (size_t i = 0; i < texels.size(); ++i) {
-    const Color& c = canvas.texels[i];
+    Color c = canvas.texels[i];
+    if (dither) {
+      const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width);
+      const float offset = (static_cast<float>(kBayer[y % 4][x % 4]) + 0.5f) / 16.0f - 0.5f;
+      c.r += offset * 8.0f / 255.0f;
+      c.g += offset * 4.0f / 255.0f;
+      c.b += offset * 8.0f / 255.0f;
+    }
     // Fully transparent texels keep black, so the filtering at a shape's
     // edge darkens rather than brightens.
     texels[i] = c.a > 0.0f ? Rgba8{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)} : Rgba8{0, 0, 0, 0};
