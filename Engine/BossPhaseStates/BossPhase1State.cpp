@@ -19,6 +19,17 @@
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 
+namespace {
+// The first referenced state that still exists.
+template <typename T>
+T* FirstLive(const std::vector<LogicStateRef>& refs) {
+  for (const LogicStateRef& ref : refs) {
+    if (T* state = boss::As<T>(ref)) return state;
+  }
+  return nullptr;
+}
+}  // namespace
+
 BossPhase1State::BossPhase1State(c_Logic* owner) : StateOf(owner) {
   auto add = [this](LogicStateNode* node) {
     node->mActive = false;
@@ -97,16 +108,6 @@ std::vector<BossMissileState*> BossPhase1State::Missiles() const {
   return out;
 }
 
-BossMissileState* BossPhase1State::FirstMissile() const {
-  for (const LogicStateRef& ref : mMissiles) {
-    if (auto* missile = boss::As<BossMissileState>(ref)) return missile;
-  }
-  return nullptr;
-}
+BossMissileState* BossPhase1State::FirstMissile() const { return FirstLive<BossMissileState>(mMissiles); }
 
-BossBombState* BossPhase1State::FirstBomb() const {
-  for (const LogicStateRef& ref : mBombs) {
-    if (auto* bomb = boss::As<BossBombState>(ref)) return bomb;
-  }
-  return nullptr;
-}
+BossBombState* BossPhase1State::FirstBomb() const { return FirstLive<BossBombState>(mBombs); }
