@@ -82,8 +82,9 @@ TEST_F(LevelFlow, ZeroOpensTheChecksForItsFrameOnly) {
 TEST_F(LevelFlow, WithoutAnEndTriggerZeroRunsOnlyTheBossCheck) {
   Level l = BuildLevel(/*withEndTrigger=*/false);
   Entity* boss = Place("Boss", "Boss", {5.0f, 1.0f, 5.0f});
-  LogicOn(boss, LOGIC_TYPES::BOSS)->mHealth = 0;
+  c_Logic* bossLogic = LogicOn(boss, LOGIC_TYPES::BOSS);
   StartScene();
+  bossLogic->mHealth = 0;  // after the first phase's health of 1
   logic().mBossEntity = boss;
   logic().mBossAlive = true;
   WholeFrames(3);
