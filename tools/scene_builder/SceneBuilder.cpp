@@ -165,6 +165,8 @@ c_UI& SceneBuilder::Element(const std::string& entityName, const std::string& ui
   Set(ui, "numOfRow", rows);
   Set(ui, "numOfCol", cols);
   Set(ui, "writeMessage", false);
+  // The interface pictures are painted in sRGB.
+  Set(ui, "gamma", true);
   return ui;
 }
 

@@ -132,8 +132,10 @@ class SceneBuilder {
 
   // A c_UI on a new entity: screen position and half size in normalised
   // device coordinates (x and y from -1 to 1, y up), the texture of
-  // "Assets/Textures/" divided into rows x cols cells. The element starts
-  // hidden and writes no text; its group's ShowGroup shows it.
+  // "Assets/Textures/" divided into rows x cols cells (the grid of its
+  // sprite sheet, tools/UiTextures.h). The element starts hidden, writes no
+  // text, and draws with gamma (the pictures are sRGB); its group's
+  // ShowGroup shows it.
   c_UI& Element(const std::string& entityName, const std::string& uiName, uint32_t group, uint32_t type,
                 const Vector3f& position, const Vector3f& halfSize, const std::string& texture,
                 uint32_t rows = 1, uint32_t cols = 1);

@@ -50,7 +50,7 @@ class Screens {
   // A backdrop panel.
   void Panel(uint32_t group, const std::string& name, const Vector3f& centre, const Vector3f& half,
              float alpha = 0.85f) {
-    c_UI& ui = b.Element("UI" + name, name, group, 0, centre, half, "UIPanel.dds");
+    c_UI& ui = b.Element("UI" + name, name, group, 0, centre, half, "ScreenPanel.dds");
     b.Set(ui, "mAlpha", alpha);
   }
 
@@ -69,7 +69,7 @@ class Screens {
   void Button(uint32_t group, const std::string& screen, const std::string& action, const std::string& label,
               const Vector3f& centre) {
     c_UI& ui = b.Element("UI" + screen + action, action, group, kButton, centre,
-                         {kButtonHalfWidth, kButtonHalfHeight, 1}, "UIButton.dds", 1, 3);
+                         {kButtonHalfWidth, kButtonHalfHeight, 1}, "Button.dds", 3, 1);
     b.Set(ui, "currIndex", uint32_t{1});
     Entity& entity = *b.engine().factory.GetEntity(ui.entityID);
     b.Audio(entity, "UI_Hover.wav");
@@ -77,7 +77,6 @@ class Screens {
            {20, 20, 30});
   }
 
- private:
   SceneBuilder& b;
 };
 
@@ -110,7 +109,7 @@ void OptionsScreen(SceneBuilder& b, Screens& s) {
   s.Panel(Options, "OptionsPanel", {0, -0.05f, 0}, {0.75f, 0.9f, 1});
   s.Title(Options, "OptionsTitle", "Options", 0.68f);
   c_UI& highlight =
-      b.Element("UIOptionsHighlight", "OptionsHighlight", Options, 0, {0, -0.7f, 0}, {0.7f, 0.1f, 1}, "UIHighlight.dds");
+      b.Element("UIOptionsHighlight", "OptionsHighlight", Options, 0, {0, -0.7f, 0}, {0.7f, 0.1f, 1}, "OptionsHighlight.dds");
   b.Set(highlight, "mAlpha", 0.5f);
 
   // Slider rows: label, track from x 0.08 to 0.52, knob at the value the
@@ -130,17 +129,17 @@ void OptionsScreen(SceneBuilder& b, Screens& s) {
     const std::string name = row.knob;
     s.Line(Options, name + "Label", row.label, {-0.35f, row.y, 0});
     b.Element("UI" + name + "Track", name + "Track", Options, 0, {0.3f, row.y, 0}, {0.24f, 0.015f, 1},
-              "UISliderTrack.dds");
+              "SliderTrack.dds");
     c_UI& knob = b.Element("UI" + name, name, Options, kSliderKnob, {0.08f + 0.44f * row.t, row.y, 0},
-                           {0.02f, 0.045f, 1}, "UIKnob.dds", 1, 2);
+                           {0.02f, 0.045f, 1}, "SliderKnob.dds", 1, 2);
     (void)knob;
   }
   s.Line(Options, "FullscreenKnobLabel", "Full screen", {-0.35f, -0.15f, 0});
   b.Element("UIFullscreenKnobTrack", "FullscreenKnobTrack", Options, 0, {0.3f, -0.15f, 0}, {0.045f, 0.03f, 1},
-            "UISliderTrack.dds");
+            "ToggleTrack.dds");
   // At 0.28 the window is not full screen, at 0.32 it is.
   b.Element("UIFullscreenKnob", "FullscreenKnob", Options, kToggleKnob, {0.28f, -0.15f, 1}, {0.02f, 0.045f, 1},
-            "UIKnob.dds", 1, 2);
+            "ToggleKnob.dds", 1, 2);
   s.Button(Options, "Options", "HowToPlayBack", "Back", {0, -0.7f, 0});
 }
 
@@ -190,6 +189,7 @@ void LevelClearedScreen(SceneBuilder& b, Screens& s) {
 }
 
 void EndingScreen(Screens& s) {
+  s.b.Element("UIEndBackdrop", "EndBackdrop", EndScreen, 0, {0, 0, 0}, {1, 1, 1}, "MenuBackground.dds");
   s.Panel(EndScreen, "EndPanel", {0, 0, 0}, {0.6f, 0.6f, 1});
   s.Title(EndScreen, "EndTitle", "The End", 0.3f);
   s.Line(EndScreen, "EndText", "Thank you for playing", {0, 0.05f, 0});
@@ -200,16 +200,15 @@ void EndingScreen(Screens& s) {
 // Group 3: heads-up display, prompts, effects and indicator pools.
 void InGameElements(SceneBuilder& b, Screens& s) {
   // The screen fade: cells 0 to 5 darken, 6 to 11 brighten again.
-  b.Element("UIFadeScreen", "FadeScreen", InGame, kGaugeOrPrompt, {0, 0, 0}, {1, 1, 1}, "FadeScreen.dds", 2, 6);
+  b.Element("UIFadeScreen", "FadeScreen", InGame, kGaugeOrPrompt, {0, 0, 0}, {1, 1, 1}, "FadeScreen.dds", 12, 1);
 
-  // The four vignette corners share one texture, a corner per cell.
+  // The four dark corners of the shadow form.
   const char* corners[] = {"VignetteTopLeft", "VignetteTopRight", "VignetteBottomLeft", "VignetteBottomRight"};
   for (uint32_t i = 0; i < 4; ++i) {
     const float x = i % 2 == 0 ? -0.7f : 0.7f;
     const float y = i < 2 ? 0.7f : -0.7f;
-    c_UI& corner = b.Element(std::string("UI") + corners[i], corners[i], InGame, 0, {x, y, 0}, {0.3f, 0.3f, 1},
-                             "Vignette.dds", 2, 2);
-    b.Set(corner, "currIndex", i);
+    b.Element(std::string("UI") + corners[i], corners[i], InGame, 0, {x, y, 0}, {0.3f, 0.3f, 1},
+              std::string(corners[i]) + ".dds");
   }
 
   // The shadow gauge at the left edge: its back, the fill (scaled by the
@@ -237,7 +236,7 @@ void InGameElements(SceneBuilder& b, Screens& s) {
   b.Element("UIStretchingIcon", "StretchingIcon", InGame, kGaugeOrPrompt, {-0.72f, 0.78f, 0}, {0.05f, 0.0889f, 1},
             "StretchingIcon.dds", 4, 6);
   b.Element("UISwimmingIcon", "SwimmingIcon", InGame, kGaugeOrPrompt, {-0.72f, 0.56f, 0}, {0.05f, 0.0889f, 1},
-            "SwimmingIcon.dds", 3, 6);
+            "SwimmingIcon.dds", 4, 6);
 
   // The drain: its bar and the burst over the drained guard.
   b.Element("UIAbsorbtionBarBack", "AbsorbtionBarBack", InGame, 0, {0, -0.42f, 0}, {0.2f, 0.025f, 1},
@@ -256,16 +255,16 @@ void InGameElements(SceneBuilder& b, Screens& s) {
   b.Element("UIAbsorbtionPromptSS", "AbsorbtionPromptSS", InGame, kGaugeOrPrompt, prompt, promptHalf,
             "ShadowAbsorptionPrompt.dds", 5, 9);
   b.Element("UILightSwitchPrompt", "LightSwitchPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
-            "LightSwitchPrompt.dds", 3, 9);
+            "LightSwitchPrompt.dds", 4, 7);
   b.Element("UILightDirPrompt", "LightDirPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
             "LightDirectionPrompt.dds", 3, 3);
   b.Element("UIDoorSwitchPrompt", "DoorSwitchPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
-            "DoorSwitchPrompt.dds", 2, 7);
+            "DoorSwitchPrompt.dds", 4, 4);
   // The run tutorial of the first level: its trigger box sits at the spot of
   // the first level where running is taught (world (0, 1, -6)), reached from
   // the element's screen position through the collider's offset.
   c_UI& run = b.Element("UITutorialRunPrompt", "TutorialRunPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
-                        "TutorialForRun.dds", 2, 7);
+                        "TutorialForRun.dds", 4, 4);
   Entity& runEntity = *b.engine().factory.GetEntity(run.entityID);
   b.Trigger(runEntity, {4, 2, 2}, Vector3f{0, 1, -6} - prompt);
 
@@ -275,8 +274,8 @@ void InGameElements(SceneBuilder& b, Screens& s) {
   s.Line(InGame, "PressAnyKeyTextYDM", "Press any key", {0, -0.3f, 0}, 1.2f);
 
   // World-space markers: the running player's noise and the missile blast.
-  c_UI& noise = b.WorldSprite("UIMakeNoise", "UIMakeNoise", InGame, 0, {1.2f, 1.2f, 1}, "NoiseMarker.dds", 1, 4);
-  b.Set(noise, "mEndFrame", uint32_t{3});
+  c_UI& noise = b.WorldSprite("UIMakeNoise", "UIMakeNoise", InGame, 0, {1.2f, 1.2f, 1}, "NoiseMarker.dds", 2, 4);
+  b.Set(noise, "mEndFrame", uint32_t{7});
   b.Set(noise, "mLoop", true);
   c_UI& blast = b.WorldSprite("UIBallExplosion", "UIBallExplosion", InGame, 0, {3, 3, 1}, "Explosion.dds", 2, 4);
   b.Set(blast, "mEndFrame", uint32_t{7});
@@ -302,17 +301,14 @@ void InGameElements(SceneBuilder& b, Screens& s) {
   }
   for (int i = 1; i <= kAlertIndicators; ++i) {
     const std::string name = "AlertIndicator" + std::to_string(i);
-    c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kAlertIndicator, {0.8f, 0.8f, 1}, "AlertIndicator.dds", 1, 4);
+    c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kAlertIndicator, {0.8f, 0.8f, 1}, "AlertIndicator.dds", 2, 2);
     b.Set(ui, "mEndFrame", uint32_t{3});
     b.Set(ui, "mLoop", true);
     b.Set(ui, "mAnimationRate", 0.1f);
   }
   for (int i = 1; i <= kMissileMarkers; ++i) {
     const std::string name = "MissileMarker" + std::to_string(i);
-    c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kMissileMarker, {1.5f, 1.5f, 1}, "MissileMarker.dds", 1, 4);
-    b.Set(ui, "mEndFrame", uint32_t{3});
-    b.Set(ui, "mLoop", true);
-    b.Set(ui, "mAnimationRate", 0.1f);
+    b.WorldSprite("UI" + name, name, InGame, kMissileMarker, {1.5f, 1.5f, 1}, "MissileMarker.dds");
   }
 }
 
@@ -320,7 +316,7 @@ void InGameElements(SceneBuilder& b, Screens& s) {
 // for 1 s, holds, and fades out for 1 s. Shapes of our own.
 void SplashLogos(SceneBuilder& b) {
   const char* logos[][2] = {
-      {"OrleskLogo", "SplashLogo1.dds"}, {"FMODLogo", "SplashLogo2.dds"}, {"TarrowindLogo", "SplashLogo3.dds"}};
+      {"OrleskLogo", "OrleskLogo.dds"}, {"FMODLogo", "AudioLogo.dds"}, {"TarrowindLogo", "TarrowindLogo.dds"}};
   for (auto& logo : logos) {
     c_UI& ui = b.Element(std::string("UI") + logo[0], logo[0], 0, 0, {0, 0, 0}, {0.3f, 0.5333f, 1}, logo[1]);
     b.Set(ui, "mAlpha", 0.0f);

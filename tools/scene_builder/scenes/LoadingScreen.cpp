@@ -5,12 +5,12 @@
 namespace scene_builder {
 
 void BuildLoadingScreen(SceneBuilder& b) {
-  // The bar behind the icon, shown in every load but the splash screen's and
-  // the main menu's.
-  b.Element("UILoadingIcon2", "LoadingIcon2", 0, 0, {0.72f, -0.85f, 0}, {0.24f, 0.07f, 1}, "LoadingBar.dds");
+  // The backdrop over the whole window, shown in every load but the splash
+  // screen's and the main menu's.
+  b.Element("UILoadingIcon2", "LoadingIcon2", 0, 0, {0, 0, 0}, {1, 1, 1}, "LoadingBackground.dds");
   // The turning icon: the load steps it through cells 0 to mEndFrame.
   c_UI& icon = b.Element("UILoadingIcon", "LoadingIcon", 0, 0, {0.9f, -0.85f, 0}, {0.05f, 0.0889f, 1},
-                         "LoadingIcon.dds", 1, 8);
+                         "LoadingIcon.dds", 2, 4);
   b.Set(icon, "mEndFrame", uint32_t{7});
 }
 
