@@ -36,7 +36,12 @@ TEST(SceneBuilder, RebuildsTheCommittedFilesByteForByte) {
 using SceneFiles = SceneEngineTest;
 
 TEST_F(SceneFiles, EveryLevelLoadsCleanlyAndSavesBackUnchanged) {
-  for (const std::string& level : content::SceneFiles(SceneFile::Level)) {
+  // The builder's levels, the shipped default level and the editor's blank
+  // level.
+  std::vector<std::string> levels = content::SceneFiles(SceneFile::Level);
+  levels.push_back("DefaultLevel.txt");
+  levels.push_back("editor.txt");
+  for (const std::string& level : levels) {
     SCOPED_TRACE(level);
     engine.ClearLog();
     Load(level);
