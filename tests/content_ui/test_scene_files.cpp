@@ -48,7 +48,10 @@ TEST_F(SceneFiles, EveryLevelLoadsCleanlyAndSavesBackUnchanged) {
     EXPECT_EQ(ErrorLines(engine.mLogText), std::vector<std::string>{});
     std::string saved;
     ASSERT_EQ(Serializer::WriteSceneToMemory(saved), nullptr);
-    EXPECT_TRUE(saved == ReadBytes("Assets/Serialization/" + level)) << "a load and save changes " << level;
+    if (saved != ReadBytes("Assets/Serialization/" + level)) {
+      WriteBytes(level + ".saved", saved);
+      ADD_FAILURE() << "a load and save changes " << level << " (see " << mFolder << "/" << level << ".saved)";
+    }
   }
 }
 
