@@ -3,6 +3,7 @@
 // music source; and the random draw they use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -148,7 +149,12 @@ TEST_F(Switches, TwoSideBySideStartThePromptSoundOnceUntilThePlayerLeaves) {
   StartScene();
   WholeFrames(4);
   EXPECT_EQ(PlaysOf("SwitchPrompt.wav"), 1);
-  EXPECT_EQ(Plays().back(), (Play{"SwitchPrompt.wav", "LightSwitch1"})) << "the first switch in list order";
+  // The level's worker may say a voice as well: the prompt's own play counts.
+  const std::vector<Play>& plays = Plays();
+  const auto prompt =
+      std::find_if(plays.rbegin(), plays.rend(), [](const Play& p) { return p.file == "SwitchPrompt.wav"; });
+  ASSERT_NE(prompt, plays.rend());
+  EXPECT_EQ(*prompt, (Play{"SwitchPrompt.wav", "LightSwitch1"})) << "the first switch in list order";
   EXPECT_EQ(PlayingOn(mLevel.switch1->GetComponent<c_Audio>()), "SwitchPrompt.wav");
   EXPECT_FLOAT_EQ(mLevel.switch1->GetComponent<c_Audio>()->mVolume, 0.35f);
   ASSERT_FALSE(ui().Clips("LightSwitchPrompt").empty());
