@@ -99,7 +99,7 @@ TEST_F(ContentLint, TheInterfaceFilesHoldEveryElementTheCodeNames) {
       {"ShadowGauge", 3, 2}, {"ShadowGaugeBack", 3, -1}, {"ShadowGaugeTop", 3, 2}, {"ShadowGaugeFront", 3, -1},
       {"StretchingIcon", 3, -1}, {"SwimmingIcon", 3, -1}, {"AbsorbtionPrompt", 3, -1}, {"AbsorbtionPromptSS", 3, -1},
       {"AbsorbtionBar", 3, -1}, {"AbsorbtionBarBack", 3, -1}, {"AbsorbtionDeath", 3, -1}, {"LightDirPrompt", 3, -1},
-      {"LightSwitchPrompt", 3, -1}, {"DoorSwitchPrompt", 3, -1}, {"TutorialRunPrompt", 3, 2}, {"FadeScreen", 3, -1},
+      {"LightSwitchPrompt", 3, -1}, {"DoorSwitchPrompt", 3, -1}, {"FadeScreen", 3, -1},
       {"UIMakeNoise", 3, -1}, {"UIBallExplosion", 3, -1}, {"VignetteTopLeft", 3, -1}, {"VignetteTopRight", 3, -1},
       {"VignetteBottomLeft", 3, -1}, {"VignetteBottomRight", 3, -1}, {"PressAnyKeyTextYDM", 3, -1},
       // Screens.

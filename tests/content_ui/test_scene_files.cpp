@@ -103,7 +103,7 @@ TEST_F(SceneFiles, NamesTheCodeLooksUpAppearOncePerScene) {
   const std::set<std::string> lookedUp = {
       "ShadowGauge", "ShadowGaugeBack", "ShadowGaugeTop", "ShadowGaugeFront", "StretchingIcon", "SwimmingIcon",
       "AbsorbtionPrompt", "AbsorbtionPromptSS", "AbsorbtionBar", "AbsorbtionBarBack", "AbsorbtionDeath",
-      "LightDirPrompt", "LightSwitchPrompt", "DoorSwitchPrompt", "TutorialRunPrompt", "FadeScreen", "UIMakeNoise",
+      "LightDirPrompt", "LightSwitchPrompt", "DoorSwitchPrompt", "FadeScreen", "UIMakeNoise",
       "UIBallExplosion", "VignetteTopLeft", "VignetteTopRight", "VignetteBottomLeft", "VignetteBottomRight",
       "PressAnyKeyTextYDM", "LevelCleared", "OptionsHighlight", "MouseSensitivityKnob", "VolumeSliderKnob",
       "FullscreenKnob", "GammaCorrectionSliderKnob", "OrleskLogo", "FMODLogo", "TarrowindLogo", "LoadingIcon",
@@ -121,6 +121,8 @@ TEST_F(SceneFiles, NamesTheCodeLooksUpAppearOncePerScene) {
       ++entityNames[entity.mName];
     }
     for (const std::string& name : lookedUp) EXPECT_EQ(count[name], 1) << name;
+    // The run tutorial belongs to the first level alone.
+    EXPECT_EQ(count["TutorialRunPrompt"], level == "Level1Complete.txt.txt" ? 1 : 0);
     for (const char* name : {"UILoadingIcon", "UILoadingIcon2", "Player", "ActualShadow", "Dialogue"}) {
       EXPECT_LE(entityNames[name], 1) << name;
     }
@@ -158,6 +160,7 @@ TEST_F(SceneFiles, TheMainCamerasLightIsTheLastActiveLight) {
   }
 }
 
+// Its trigger box stands in the first level only: ray casts meet triggers.
 TEST_F(SceneFiles, TheRunTutorialHasATriggerAtTheFirstLevelsSpot) {
   Load("Level1Complete.txt.txt");
   c_UI* prompt = nullptr;

@@ -260,14 +260,6 @@ void InGameElements(SceneBuilder& b, Screens& s) {
             "LightDirectionPrompt.dds", 3, 3);
   b.Element("UIDoorSwitchPrompt", "DoorSwitchPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
             "DoorSwitchPrompt.dds", 4, 4);
-  // The run tutorial of the first level: its trigger box sits at the spot of
-  // the first level where running is taught (world (0, 1, -6)), reached from
-  // the element's screen position through the collider's offset.
-  c_UI& run = b.Element("UITutorialRunPrompt", "TutorialRunPrompt", InGame, kGaugeOrPrompt, prompt, promptHalf,
-                        "TutorialForRun.dds", 4, 4);
-  Entity& runEntity = *b.engine().factory.GetEntity(run.entityID);
-  b.Trigger(runEntity, {4, 2, 2}, Vector3f{0, 1, -6} - prompt);
-
   // The pause button of the heads-up display (no screen rule shows it).
   s.Button(InGame, "Hud", "Pause", "Pause", {0.82f, 0.9f, 0});
 
@@ -325,6 +317,15 @@ void SplashLogos(SceneBuilder& b) {
 }
 
 }  // namespace
+
+void RunTutorialPrompt(SceneBuilder& b, const Vector3f& spot, const Vector3f& size) {
+  const Vector3f prompt{0, -0.62f, 0};
+  c_UI& run = b.Element("TutorialRunPrompt", "TutorialRunPrompt", InGame, kGaugeOrPrompt, prompt,
+                        {0.25f, 0.12f, 1}, "TutorialForRun.dds", 4, 4);
+  // The element's position is its place on the screen; the trigger reaches
+  // the spot in the world through the collider's offset.
+  b.Trigger(*b.engine().factory.GetEntity(run.entityID), size, spot - prompt);
+}
 
 void BuildInterface(SceneBuilder& b) {
   Screens s(b);
