@@ -4,30 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Engine/Serialization/Serializer.h"
+#include "tests/support/SerializerFixture.h"
 #include "tools/scene_builder/SceneBuilder.h"
 
 namespace content {
 
 inline std::string Source(const std::string& relative) { return std::string(VELITH_SOURCE_DIR) + "/" + relative; }
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using sertest::ReadFile;
+using sertest::WriteFile;
 
 // The scene files the builder writes, of one kind.
 inline std::vector<std::string> SceneFiles(scene_builder::SceneFile kind) {

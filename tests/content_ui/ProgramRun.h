@@ -41,7 +41,7 @@ class ProgramRun {
   // `scene` is the level the program starts on.
   explicit ProgramRun(const std::string& scene) {
     mFolder = FreshFolder({"Assets", "EngineTextures"});
-    WriteBytes(mFolder + "/Assets/Serialization/Engine/Config.txt",
+    WriteFile(mFolder + "/Assets/Serialization/Engine/Config.txt",
                "\n// New Types\n< INT:d BOOL:c FLOAT:f UNSIGNED:g DOUBLE:F CHAR:c STRING:s OOBB:ff VECTOR2:ff "
                "VECTOR3:fff MODEL:s >\n\n[ Properties : 5 ]\n{ Name:s Value:? }\n"
                "  \"Engine/isPlaying\" ;BOOL 1\n  \"Engine/mIsFullScreen\" ;BOOL 0\n"

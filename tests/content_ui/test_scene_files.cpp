@@ -26,9 +26,9 @@ TEST(SceneBuilder, RebuildsTheCommittedFilesByteForByte) {
   ASSERT_TRUE(scene_builder::WriteAllScenes(root, error)) << error;
   for (const scene_builder::SceneEntry& entry : scene_builder::AllScenes()) {
     const std::string name = std::string("Assets/Serialization/") + entry.fileName;
-    const std::string committed = ReadBytes(Source(name));
+    const std::string committed = ReadFile(Source(name));
     ASSERT_FALSE(committed.empty()) << name << " is not committed";
-    EXPECT_TRUE(ReadBytes(root + "/" + name) == committed)
+    EXPECT_TRUE(ReadFile(root + "/" + name) == committed)
         << name << " differs from what the builder makes: run build/tools/scene_builder/velith_scene_builder .";
   }
 }
@@ -48,8 +48,8 @@ TEST_F(SceneFiles, EveryLevelLoadsCleanlyAndSavesBackUnchanged) {
     EXPECT_EQ(ErrorLines(engine.mLogText), std::vector<std::string>{});
     std::string saved;
     ASSERT_EQ(Serializer::WriteSceneToMemory(saved), nullptr);
-    if (saved != ReadBytes("Assets/Serialization/" + level)) {
-      WriteBytes(level + ".saved", saved);
+    if (saved != ReadFile("Assets/Serialization/" + level)) {
+      WriteFile(level + ".saved", saved);
       ADD_FAILURE() << "a load and save changes " << level << " (see " << mFolder << "/" << level << ".saved)";
     }
   }
@@ -71,7 +71,7 @@ TEST_F(SceneFiles, InterfaceFilesReadAndWriteBackUnchanged) {
       }
       ASSERT_EQ(file.Close(), nullptr);
     }
-    EXPECT_TRUE(ReadBytes("rewritten.txt") == ReadBytes("Assets/Serialization/" + name));
+    EXPECT_TRUE(ReadFile("rewritten.txt") == ReadFile("Assets/Serialization/" + name));
   }
 }
 

@@ -284,23 +284,30 @@ void InGameElements(SceneBuilder& b, Screens& s) {
     c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kDetectionMeter, {0.7f, 0.7f, 1}, "DetectionMeter.dds", 4, 8);
     b.Set(ui, "mAnimationRate", 0.05f);
   }
-  for (int i = 1; i <= kSourceMarkers; ++i) {
-    const std::string name = "ShadowSourceMarker" + std::to_string(i);
-    c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kAttachedMarker, {2, 2, 2}, "ShadowSource.dds", 3, 3);
-    b.Set(ui, "mEndFrame", uint32_t{8});
-    b.Set(ui, "mLoop", true);
-    b.Set(ui, "mAnimationRate", 0.08f);
-  }
-  for (int i = 1; i <= kAlertIndicators; ++i) {
-    const std::string name = "AlertIndicator" + std::to_string(i);
-    c_UI& ui = b.WorldSprite("UI" + name, name, InGame, kAlertIndicator, {0.8f, 0.8f, 1}, "AlertIndicator.dds", 2, 2);
-    b.Set(ui, "mEndFrame", uint32_t{3});
-    b.Set(ui, "mLoop", true);
-    b.Set(ui, "mAnimationRate", 0.1f);
-  }
-  for (int i = 1; i <= kMissileMarkers; ++i) {
-    const std::string name = "MissileMarker" + std::to_string(i);
-    b.WorldSprite("UI" + name, name, InGame, kMissileMarker, {1.5f, 1.5f, 1}, "MissileMarker.dds");
+  // World-space markers that loop their cells while shown.
+  struct MarkerPool {
+    const char* name;
+    uint32_t kind;
+    int count;
+    Vector3f size;
+    const char* texture;
+    uint32_t rows, cols;
+    float rate;
+  };
+  const MarkerPool pools[] = {
+      {"ShadowSourceMarker", kAttachedMarker, kSourceMarkers, {2, 2, 2}, "ShadowSource.dds", 3, 3, 0.08f},
+      {"AlertIndicator", kAlertIndicator, kAlertIndicators, {0.8f, 0.8f, 1}, "AlertIndicator.dds", 2, 2, 0.1f},
+      {"MissileMarker", kMissileMarker, kMissileMarkers, {1.5f, 1.5f, 1}, "MissileMarker.dds", 1, 1, 0.1f},
+  };
+  for (const MarkerPool& pool : pools) {
+    for (int i = 1; i <= pool.count; ++i) {
+      const std::string name = pool.name + std::to_string(i);
+      c_UI& ui = b.WorldSprite("UI" + name, name, InGame, pool.kind, pool.size, pool.texture, pool.rows, pool.cols);
+      if (pool.rows * pool.cols == 1) continue;
+      b.Set(ui, "mEndFrame", pool.rows * pool.cols - 1);
+      b.Set(ui, "mLoop", true);
+      b.Set(ui, "mAnimationRate", pool.rate);
+    }
   }
 }
 
