@@ -211,12 +211,15 @@ namespace {
 
 TEST_F(GuiTest, LevelLoaderDrawsTheLoadingScreen) {
   // The shipped default level has seven entities: the seventh read draws
-  // the loading screen, whose icons build their sheet on the way.
-  ASSERT_EQ(graphics().spriteSheets.count(kGreyTexture), 0u);
+  // the loading screen, whose icons build their sheet on the way. The
+  // turning icon's sheet (2 x 4 cells) is taken away first, so the draw
+  // has to build it from the element.
+  const std::string icon = "Assets/Textures/LoadingIcon.dds";
+  graphics().spriteSheets.erase(icon);
   Serializer::LoadScene("DefaultLevel.txt", true);
-  auto sheet = graphics().spriteSheets.find(kGreyTexture);
+  auto sheet = graphics().spriteSheets.find(icon);
   ASSERT_NE(sheet, graphics().spriteSheets.end());
-  EXPECT_EQ(sheet->second.cellBuffers.size(), 1u);
+  EXPECT_EQ(sheet->second.cellBuffers.size(), 8u);
   EXPECT_TRUE(glIsBuffer(sheet->second.cellBuffers[0]));
   // The frame after it draws as usual.
   StartScene();

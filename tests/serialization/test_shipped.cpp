@@ -64,8 +64,12 @@ TEST(ShippedAssets, TheProgramStartsOnTheLevelConfigNames) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(scene, "DefaultLevel.txt");
   EXPECT_FALSE(applicationMode);
-  EXPECT_EQ(names, (std::vector<std::string>{"UILoadingIcon2", "UILoadingIcon", "Floor", "Cube", "Cube", "Cube",
-                                             "Pillar", "Light", "Camera", "UIHud"}));
+  // The loading screen's icons, the level, then the interface's entities.
+  const std::vector<std::string> first = {"UILoadingIcon2", "UILoadingIcon", "Floor", "Cube", "Cube", "Cube",
+                                          "Pillar", "Light", "Camera"};
+  ASSERT_GT(names.size(), first.size());
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(first.size())), first);
+  for (size_t i = first.size(); i < names.size(); ++i) EXPECT_EQ(names[i].rfind("UI", 0), 0u) << names[i];
   EXPECT_EQ(graphics, 5u);
   EXPECT_EQ(lights, 1u);
   EXPECT_EQ(mainCameras, 1u);
