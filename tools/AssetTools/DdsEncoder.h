@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Engine/Graphics/DdsReader.h"
 
@@ -36,6 +37,18 @@ std::string SolidBlock(uint32_t fourCC, const Rgba8& color);
 
 // The whole file: magic, a standard 124-byte header and the level data.
 std::string EncodeSolidDds(const DdsImageDescription& spec);
+
+// A DXT5 file of one level from texels given row by row, top row first
+// (straight alpha). Width and height are multiples of 4 and texels holds
+// width x height entries; otherwise the result is empty. Every 4 x 4 block is
+// encoded on its own, so a picture whose cells are multiples of 4 texels
+// keeps each cell's colours inside its blocks.
+std::string EncodeRgbaDds(uint32_t width, uint32_t height, const std::vector<Rgba8>& texels);
+
+// One DXT5 block of 16 texels (row by row): an alpha block with its two
+// endpoints at the block's least and greatest alpha, and a colour block in
+// four-colour mode along the block's main colour axis.
+std::string EncodeDxt5Block(const Rgba8 (&texels)[16]);
 
 // Parses "DXT1", "DXT3" or "DXT5"; false otherwise.
 bool FourCCFromName(const std::string& name, uint32_t& fourCC);
