@@ -5,6 +5,7 @@
 #include "Engine/Logic/OwnedObjectList.h"
 #include "Engine/Logic/Transition.h"
 #include "Engine/Logic/s_Logic.h"
+#include "Engine/PlayerStates/StretchingState.h"
 
 StateMachine::StateMachine() {
   if (g_s_Logic) id = g_s_Logic->mNextStateMachineId++;
@@ -23,6 +24,8 @@ StateMachine::~StateMachine() {
   mStateList.clear();
   mCurrentState = nullptr;
 }
+
+StretchingState* StateMachine::GetStrecthing() const { return dynamic_cast<StretchingState*>(mCurrentState); }
 
 namespace {
 namespace flags = property::flags;

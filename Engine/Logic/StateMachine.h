@@ -9,6 +9,7 @@
 
 class c_Logic;
 class LogicState;
+class StretchingState;
 class Transition;
 
 // A state machine: a template read from a file (its four template lists
@@ -20,6 +21,10 @@ class StateMachine : public property::base {
   // Takes the logic system's next machine id as its id and advances it (0
   // without a logic system); no owner, no states, empty lists.
   StateMachine();
+  // A machine that belongs to nothing (one a script makes): id 0, the logic
+  // system's next id left as it is.
+  struct Detached {};
+  explicit StateMachine(Detached) {}
   StateMachine(const StateMachine&) = delete;
   StateMachine& operator=(const StateMachine&) = delete;
   // Deletes the states and transitions, and leaves a null entry in the logic
@@ -28,6 +33,9 @@ class StateMachine : public property::base {
 
   static const property::table& StaticPropertyTable();
   const property::table& GetPropertyTable() const override { return StaticPropertyTable(); }
+
+  // The current state when it is a StretchingState, else null.
+  StretchingState* GetStrecthing() const;
 
   // A label; nothing looks machines up by it.
   int32_t id = 0;

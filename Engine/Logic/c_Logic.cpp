@@ -5,6 +5,7 @@
 #include "Engine/Audio/s_Audio.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
+#include "Engine/Graphics/c_Graphics.h"
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/LogicEnums.h"
 #include "Engine/Logic/LogicKinds.h"
@@ -73,6 +74,12 @@ void c_Logic::Update() {
     if (g_s_Input->IsKeyReleased('A')) mInputLeft = false;
     if (g_s_Input->IsKeyReleased('D')) mInputRight = false;
   }
+}
+
+void c_Logic::SetGraphicsAnimation(int clip, bool once) {
+  Entity* entity = g_Engine ? g_Engine->factory.FindEntity(entityID) : nullptr;
+  c_Graphics* graphics = entity ? entity->GetComponent<c_Graphics>() : nullptr;
+  if (graphics) graphics->ChangeAnimations(static_cast<uint32_t>(clip), once);
 }
 
 bool c_Logic::IsEnemy() const {

@@ -54,6 +54,10 @@ class c_Logic : public ComponentOf<c_Logic> {
   void BuildTransitions();
   void BuildNodeTransitions();
 
+  // Starts the clip on the c_Graphics of the entity (ChangeAnimations);
+  // nothing when the entity has none.
+  void SetGraphicsAnimation(int clip, bool once);
+
   // The whole tag of the entity is "Enemy" / "LightSw".
   bool IsEnemy() const;
   bool IsLightSwitch() const;

@@ -85,7 +85,6 @@ void s_Logic::Init() {
   EnterComponentManager(pathfindingManager, component_type::Pathfinding);
   EnterComponentManager(shadowStretchingManager, component_type::ShadowStretching);
 }
-void s_Logic::RegisterLua(LuaState& lua) { (void)lua; }
 void s_Logic::ResetForSceneStart() {
   // A level's entities die with it: nothing found in one level may answer
   // in the next (the boss's phase sets the boss again).

@@ -245,17 +245,24 @@ void* CheckObject(lua_State* L, const Where& where, TypeInfo* target, bool allow
 // True when the value could be passed as `target` (type check only).
 bool IsObjectOf(lua_State* L, int index, TypeInfo* target, bool allowNil);
 
-// Pushes a value of class T that Lua owns, constructed from `args`.
-template <class T, class... Args>
-void PushNewValue(lua_State* L, TypeInfo* type, Args&&... args) {
+// Pushes a value of class T that Lua owns, built in place from what
+// `make()` returns (a T by value, so T need not be copyable or movable).
+template <class T, class Make>
+void PushNewValueFrom(lua_State* L, TypeInfo* type, Make&& make) {
   static_assert(alignof(ValueBox<T>) <= 8, "Lua aligns userdata memory to 8 bytes");
   void* memory = lua_newuserdata(L, sizeof(ValueBox<T>));
   auto* box = new (memory) ValueBox<T>(type);
   // The metatable (and with it the finaliser) comes only after the
   // constructor succeeded: a throwing constructor leaves plain memory.
-  ::new (static_cast<void*>(box->storage)) T(std::forward<Args>(args)...);
+  ::new (static_cast<void*>(box->storage)) T(make());
   box->alive = true;
   SetTypeMetatable(L, type);
+}
+
+// Pushes a value of class T that Lua owns, constructed from `args`.
+template <class T, class... Args>
+void PushNewValue(lua_State* L, TypeInfo* type, Args&&... args) {
+  PushNewValueFrom<T>(L, type, [&]() -> T { return T(std::forward<Args>(args)...); });
 }
 
 // Storage of a bound callable: its overloads and the names used in errors.

@@ -241,6 +241,35 @@ class ConstructorOverload final : public Overload {
   }
 };
 
+// "new" through a callable that takes the arguments and returns the T to
+// keep, by value: for objects that a plain constructor would make wrongly.
+template <class T, class Fn>
+class FactoryOverload final : public Overload {
+ public:
+  using Sig = Signature<Fn>;
+  using Params = typename Sig::Params;
+  static_assert(std::is_same_v<typename Sig::Ret, T>, "Factory: the callable must return the object by value");
+
+  explicit FactoryOverload(Fn fn) : mFn(std::move(fn)) {}
+  int Arity() const override { return ListSize<Params>::kLuaArgs; }
+  bool Matches(lua_State* L) const override {
+    return MatchArgs(L, 1, Params{}, std::make_index_sequence<ListSize<Params>::value>{});
+  }
+  int Call(lua_State* L) override { return Build(L, Params{}, std::make_index_sequence<ListSize<Params>::value>{}); }
+
+ private:
+  template <class... A, std::size_t... I>
+  int Build(lua_State* L, TypeList<A...>, std::index_sequence<I...>) {
+    [[maybe_unused]] constexpr auto offsets = ArgOffsets<A...>();
+    [[maybe_unused]] std::tuple<typename Arg<A>::Stored...> stored{
+        Arg<A>::Get(L, Where{1 + offsets[I], 1 + offsets[I]})...};
+    PushNewValueFrom<T>(L, &TypeOf<T>(L), [&]() -> T { return mFn(Arg<A>::Pass(std::get<I>(stored))...); });
+    return 1;
+  }
+
+  Fn mFn;
+};
+
 template <class F>
 struct IsOverloadSet : std::false_type {};
 template <class... F>

@@ -110,6 +110,17 @@ class LuaUsertype {
     return *this;
   }
 
+  // A "new" that calls factory(A...) -> T and keeps the object it returns,
+  // built in place (T need not be copyable or movable). Picked among the
+  // constructors as they are.
+  template <class F>
+  LuaUsertype& Factory(F&& factory) {
+    mType.constructors.push_back(
+        std::make_unique<lua_detail::FactoryOverload<T, std::decay_t<F>>>(std::forward<F>(factory)));
+    mState.SetUsertypeConstructor(mType);
+    return *this;
+  }
+
   // Objects of T that the engine may destroy are held by handle: `make`
   // (const T&) -> LuaHandle names an object, `resolve` (const LuaHandle&) ->
   // T* finds it again, null once it is gone. Pointers and references to T
