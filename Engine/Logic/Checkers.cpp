@@ -79,14 +79,7 @@ bool CheckMoveDown(LogicState* s) { return s->mMoveDown; }
 bool CheckMoveLeft(LogicState* s) { return s->mMoveLeft; }
 bool CheckMoveRight(LogicState* s) { return s->mMoveRight; }
 // The boss's first phase waits for its pillars; every other state is free.
-bool CheckStun(LogicState* s) {
-  const auto* phase = s ? s->PillarList() : nullptr;
-  if (!phase) return true;
-  for (const LogicState* pillar : *phase) {
-    if (pillar && pillar->mActive) return false;
-  }
-  return true;
-}
+bool CheckStun(LogicState* s) { return !s || !s->PillarStanding(); }
 
 constexpr NodeChecker kNodeCheckers[] = {
     &Always,       &CheckInput,    &CheckNoInput,  &CheckJumpInput, &CheckLanded,   &CheckMoveUp,

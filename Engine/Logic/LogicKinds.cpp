@@ -7,6 +7,21 @@
 #include "Engine/BasicStates/EndState.h"
 #include "Engine/BasicStates/StartState.h"
 #include "Engine/BasicStates/SwitchState.h"
+#include "Engine/BossActionNodes/BossChargeUpNode.h"
+#include "Engine/BossActionNodes/BossElectricShockNode.h"
+#include "Engine/BossActionNodes/BossIdleNode.h"
+#include "Engine/BossActionNodes/BossLightTurnNode.h"
+#include "Engine/BossActionNodes/BossLockOnNode.h"
+#include "Engine/BossActionNodes/BossMissileShootNode.h"
+#include "Engine/BossActionNodes/BossRollBombNode.h"
+#include "Engine/BossActionNodes/BossStunNode.h"
+#include "Engine/BossPhaseStates/BossPhase1State.h"
+#include "Engine/BossPhaseStates/BossPhase2State.h"
+#include "Engine/BossPhaseStates/BossPhase3State.h"
+#include "Engine/BossWeapons/BossBombState.h"
+#include "Engine/BossWeapons/BossMissileState.h"
+#include "Engine/BossWeapons/BossPillarState.h"
+#include "Engine/BossWeapons/BossShieldState.h"
 #include "Engine/EnemyStates/AlertedState.h"
 #include "Engine/EnemyStates/CoweringState.h"
 #include "Engine/EnemyStates/EnemyIdleState.h"
@@ -66,6 +81,13 @@ constexpr StateKind kStateKinds[] = {
     {STATE_TYPE::KEY, &Make<KeyState>},
     {STATE_TYPE::CHECKPOINT, &Make<CheckpointState>},
     {STATE_TYPE::SHADOWSOURCE, &Make<ShadowSourceState>},
+    {STATE_TYPE::BOSSPHASE1, &Make<BossPhase1State>},
+    {STATE_TYPE::BOSSPHASE2, &Make<BossPhase2State>},
+    {STATE_TYPE::BOSSPHASE3, &Make<BossPhase3State>},
+    {STATE_TYPE::BOSSSHIELD, &Make<BossShieldState>},
+    {STATE_TYPE::BOSSMISSILE, &Make<BossMissileState>},
+    {STATE_TYPE::BOSSBOMB, &Make<BossBombState>},
+    {STATE_TYPE::BOSSPILLARS, &Make<BossPillarState>},
 };
 
 constexpr NodeKind kNodeKinds[] = {
@@ -76,6 +98,14 @@ constexpr NodeKind kNodeKinds[] = {
     {NODE_TYPE::IDLENODE, &Make<IdleNode>},
     {NODE_TYPE::MOVINGNODE, &Make<MovingNode>},
     {NODE_TYPE::JUMPINGNODE, &Make<JumpingNode>},
+    {NODE_TYPE::BOSSIDLE, &Make<BossIdleNode>},
+    {NODE_TYPE::BOSSROLLINGBOMB, &Make<BossRollBombNode>},
+    {NODE_TYPE::BOSSLIGHTTURN, &Make<BossLightTurnNode>},
+    {NODE_TYPE::BOSSLOCKINGON, &Make<BossLockOnNode>},
+    {NODE_TYPE::BOSSMISSILESHOOT, &Make<BossMissileShootNode>},
+    {NODE_TYPE::BOSSCHARGEUP, &Make<BossChargeUpNode>},
+    {NODE_TYPE::BOSSELECTRICSHOCK, &Make<BossElectricShockNode>},
+    {NODE_TYPE::BOSSSTUN, &Make<BossStunNode>},
 };
 
 // In value order, each type once; the types without a class have no row.
@@ -97,12 +127,20 @@ static_assert(StrictlyAscending(kStateKinds) && StrictlyAscending(kNodeKinds));
 static_assert(Lacks(kStateKinds, STATE_TYPE::NONE) && Lacks(kStateKinds, STATE_TYPE::GENERIC) &&
               Lacks(kNodeKinds, NODE_TYPE::NONODE));
 
-template <typename Result, typename Row>
-Result* MakeOfType(std::span<const Row> rows, int32_t type, c_Logic* owner) {
+template <typename Row>
+const Row* RowOf(std::span<const Row> rows, int32_t type) {
   for (const Row& row : rows) {
-    if (static_cast<int32_t>(row.type) == type) return row.make(owner);
+    if (static_cast<int32_t>(row.type) == type) return &row;
   }
   return nullptr;
+}
+
+// The test rows first: one of them without a maker hides the table's class.
+template <typename Result, typename Row>
+Result* MakeOfType(std::span<const Row> testRows, std::span<const Row> rows, int32_t type, c_Logic* owner) {
+  const Row* row = RowOf(testRows, type);
+  if (!row) row = RowOf(rows, type);
+  return row && row->make ? row->make(owner) : nullptr;
 }
 
 std::span<const StateKind> g_testStateKinds;
@@ -119,10 +157,8 @@ std::span<const StateKind> StateKinds() { return kStateKinds; }
 std::span<const NodeKind> NodeKinds() { return kNodeKinds; }
 
 LogicState* NewState(int32_t type, c_Logic* owner) {
-  if (LogicState* state = MakeOfType<LogicState>(g_testStateKinds, type, owner)) return state;
-  return MakeOfType<LogicState>(StateKinds(), type, owner);
+  return MakeOfType<LogicState>(g_testStateKinds, StateKinds(), type, owner);
 }
 LogicStateNode* NewNode(int32_t type, c_Logic* owner) {
-  if (LogicStateNode* node = MakeOfType<LogicStateNode>(g_testNodeKinds, type, owner)) return node;
-  return MakeOfType<LogicStateNode>(NodeKinds(), type, owner);
+  return MakeOfType<LogicStateNode>(g_testNodeKinds, NodeKinds(), type, owner);
 }

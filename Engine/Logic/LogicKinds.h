@@ -38,5 +38,6 @@ LogicState* NewState(int32_t type, c_Logic* owner);
 LogicStateNode* NewNode(int32_t type, c_Logic* owner);
 
 // Rows that answer before the table's own, for tests that build machines of
-// classes of their own (empty spans: none). The spans must outlive their use.
+// classes of their own (empty spans: none); a row without a maker stands for
+// a type without a class. The spans must outlive their use.
 void SetKindsForTesting(std::span<const StateKind> states, std::span<const NodeKind> nodes);

@@ -29,10 +29,10 @@ class LogicState : public property::base {
   virtual void Update(float dt) = 0;
   virtual void OnExit() = 0;
 
-  // The pillar states a state waits for before the node checker STUN lets
-  // it go on; null for a state that waits for none (every state but the
-  // boss's first phase).
-  virtual const std::vector<LogicState*>* PillarList() const { return nullptr; }
+  // A pillar the state waits for still stands: the node checker STUN holds
+  // only once none does (every state but the boss's first phase waits for
+  // none).
+  virtual bool PillarStanding() const { return false; }
 
   // The node step: the first node transition that leaves the current node
   // (or any node) for another and whose checker holds switches the node,

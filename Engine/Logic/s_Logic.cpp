@@ -5,6 +5,7 @@
 
 #include "Engine/Audio/s_Audio.h"
 #include "Engine/BasicStates/SwitchState.h"
+#include "Engine/BossWeapons/BossMissileState.h"
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
@@ -95,6 +96,9 @@ void s_Logic::ResetForSceneStart() {
   mBossDeathAnswered.Reset();
   mBossAlive = false;
   SwitchState::sPromptSoundStarted = false;
+  // A level left while a missile flew would keep the next boss's first
+  // volley silent.
+  BossMissileState::sMissileBlastArmed = true;
   // The form's last position and the swim's first frame belong to the level
   // left: the next level's first stretch frame must not charge the way
   // between the two.

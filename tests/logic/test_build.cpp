@@ -226,8 +226,12 @@ TEST_F(Build, AMachineNullsItsOwnEntryWithoutShiftingOthers) {
   EXPECT_EQ(list[5], cs[2]->mStateMachine);
 }
 
+// The boss's first phase and idle node stand for types without a class.
+constexpr StateKind kNoPhaseClass[] = {{STATE_TYPE::BOSSPHASE1, nullptr}};
+constexpr NodeKind kNoIdleClass[] = {{NODE_TYPE::BOSSIDLE, nullptr}};
+
 TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
-  SetKindsForTesting({}, {});
+  SetKindsForTesting(kNoPhaseClass, kNoIdleClass);
   Write("00", {{"START", "BOSSPHASE1", "SWITCH"}, {{"SWITCH", "BOSSIDLE"}}, {{"NONE", "BOSSPHASE1", "HEALTH"}, {"START", "SWITCH", "SWITCH"}}, {}});
   Load();
   c_Logic* a = AddLogic("A", 0);
@@ -247,7 +251,7 @@ TEST_F(Build, ClassesNotYetThereAreSkippedAndLoggedOncePerType) {
 TEST_F(Build, ATransitionFromAStateNotBuiltIsNotBuilt) {
   // BOSSPHASE1 has no class: its transition must not leave every state instead.
   // END is not listed at all: a fault of the template, logged once.
-  SetKindsForTesting({}, {});
+  SetKindsForTesting(kNoPhaseClass, kNoIdleClass);
   Write("00", {{"START", "SWITCH", "BOSSPHASE1"},
                {},
                {{"START", "SWITCH", "SWITCH"}, {"BOSSPHASE1", "START", "SWITCH"}, {"END", "START", "SWITCH"}},

@@ -7,6 +7,21 @@
 #include <typeinfo>
 
 #include "Engine/BasicStates/EndState.h"
+#include "Engine/BossActionNodes/BossChargeUpNode.h"
+#include "Engine/BossActionNodes/BossElectricShockNode.h"
+#include "Engine/BossActionNodes/BossIdleNode.h"
+#include "Engine/BossActionNodes/BossLightTurnNode.h"
+#include "Engine/BossActionNodes/BossLockOnNode.h"
+#include "Engine/BossActionNodes/BossMissileShootNode.h"
+#include "Engine/BossActionNodes/BossRollBombNode.h"
+#include "Engine/BossActionNodes/BossStunNode.h"
+#include "Engine/BossPhaseStates/BossPhase1State.h"
+#include "Engine/BossPhaseStates/BossPhase2State.h"
+#include "Engine/BossPhaseStates/BossPhase3State.h"
+#include "Engine/BossWeapons/BossBombState.h"
+#include "Engine/BossWeapons/BossMissileState.h"
+#include "Engine/BossWeapons/BossPillarState.h"
+#include "Engine/BossWeapons/BossShieldState.h"
 #include "Engine/BasicStates/StartState.h"
 #include "Engine/EnemyStates/AlertedState.h"
 #include "Engine/EnemyStates/EnemyIdleState.h"
@@ -29,8 +44,8 @@ namespace tables_test {
 namespace {
 
 // Every value with the class the machine builder is to make for it; null
-// where no object is made (NONE, GENERIC, NONODE) or the class has not
-// landed.
+// where no object is made (NONE, GENERIC, NONODE and values outside the
+// enumerations).
 struct Expected {
   int32_t type;
   const std::type_info* cls;
@@ -62,8 +77,13 @@ constexpr Expected kStates[] = {
     {22, &typeid(KeyState)},
     {23, &typeid(CheckpointState)},
     {24, &typeid(ShadowSourceState)},
-    {25, nullptr}, {26, nullptr}, {27, nullptr},                 // the boss phases
-    {28, nullptr}, {29, nullptr}, {30, nullptr}, {31, nullptr},  // the boss weapons
+    {25, &typeid(BossPhase1State)},
+    {26, &typeid(BossPhase2State)},
+    {27, &typeid(BossPhase3State)},
+    {28, &typeid(BossShieldState)},
+    {29, &typeid(BossMissileState)},
+    {30, &typeid(BossBombState)},
+    {31, &typeid(BossPillarState)},
     {32, nullptr}, {-1, nullptr},                                // outside the enumeration
 };
 
@@ -76,8 +96,14 @@ constexpr Expected kNodes[] = {
     {5, &typeid(IdleNode)},
     {6, &typeid(MovingNode)},
     {7, &typeid(JumpingNode)},
-    {8, nullptr}, {9, nullptr}, {10, nullptr}, {11, nullptr},
-    {12, nullptr}, {13, nullptr}, {14, nullptr}, {15, nullptr},  // the boss nodes
+    {8, &typeid(BossIdleNode)},
+    {9, &typeid(BossRollBombNode)},
+    {10, &typeid(BossLightTurnNode)},
+    {11, &typeid(BossLockOnNode)},
+    {12, &typeid(BossMissileShootNode)},
+    {13, &typeid(BossChargeUpNode)},
+    {14, &typeid(BossElectricShockNode)},
+    {15, &typeid(BossStunNode)},
     {16, nullptr}, {-1, nullptr},
 };
 
