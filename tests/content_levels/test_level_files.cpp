@@ -1,7 +1,8 @@
 // The shipped levels and archetypes as files: the builder makes the
-// archetypes again byte for byte, every level loads without a line in the
-// engine log and saves back to the same bytes, and each level's floors build
-// a navigation mesh as the editor's navigation window builds one.
+// archetypes again byte for byte, every level loads and starts without a
+// line in the engine log and saves back to the same bytes, and each level's
+// floors build a navigation mesh as the editor's navigation window builds
+// one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,7 +44,7 @@ TEST(LevelArchetypes, TheBuilderMakesTheCommittedArchetypesByteForByte) {
 
 using LevelFiles = LevelSceneTest;
 
-TEST_F(LevelFiles, EveryLevelLoadsWithoutALogLineAndSavesBackUnchanged) {
+TEST_F(LevelFiles, EveryLevelLoadsAndStartsWithoutALogLineAndSavesBackUnchanged) {
   for (const std::string& level : Levels()) {
     SCOPED_TRACE(level);
     Load(level);
@@ -51,6 +52,10 @@ TEST_F(LevelFiles, EveryLevelLoadsWithoutALogLineAndSavesBackUnchanged) {
     std::string saved;
     ASSERT_EQ(Serializer::WriteSceneToMemory(saved), nullptr);
     EXPECT_TRUE(saved == ReadBytes("Assets/Serialization/" + level)) << "a load and a save change " << level;
+    // The scene start builds every machine from its template.
+    engine.systemManager.PostSceneLoad();
+    engine.systemManager.OnSceneStart();
+    EXPECT_EQ(ErrorLines(engine.mLogText), std::vector<std::string>{});
   }
 }
 

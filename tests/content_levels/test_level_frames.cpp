@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,17 @@
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
+#include "Engine/Logic/LogicEnums.h"
+#include "Engine/Logic/LogicState.h"
+#include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/UI/c_UI.h"
+#include "Engine/Physics/c_Rigidbody.h"
+#include "Engine/UI/s_UI.h"
 #include "Platform/VirtualKeyState.h"
+#include "Platform/VirtualKeys.h"
 #include "tests/content_levels/LevelScene.h"
 #include "tests/support/WindowPicture.h"
 
@@ -38,6 +45,8 @@ using test::Picture;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+// A character's transform above the floor's top.
+constexpr float kStandY = 0.975f;
 
 const char* const kConfigHead =
     "\n// New Types\n< INT:d BOOL:c FLOAT:f UNSIGNED:g DOUBLE:F CHAR:c STRING:s OOBB:ff VECTOR2:ff VECTOR3:fff MODEL:s "
@@ -100,9 +109,12 @@ struct Shot {
   bool playerFound = false;
 };
 
-// Runs the program on `level` for `frames` frames, then takes the picture
-// as drawn and, the next frame, with every interface element hidden.
-Shot RunLevel(const std::string& level, int frames) {
+// Runs the program as the game alone on `level`, with a clock of its own
+// (1/30 s a frame): `step` is called before every frame with its number
+// (from 1) and ends the run by answering false; `picture`, called before a
+// frame is shown, answers whether to read that frame back into `read`.
+void Play(const std::string& level, const std::function<bool(Engine&, int)>& step,
+          const std::function<Picture*(int)>& picture = nullptr, int width = 320, int height = 180) {
   const std::string folder = FreshFolder({"Assets", "EngineTextures"});
   {
     std::ofstream config(folder + "/Assets/Serialization/Engine/Config.txt", std::ios::binary);
@@ -111,56 +123,68 @@ Shot RunLevel(const std::string& level, int frames) {
   const std::filesystem::path back = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   ReleaseAllKeys();
-  Shot shot;
   int frame = 0;
-  int want = -1;  // the frame whose picture is read before it is shown
   long long clock = 0;
   ApplicationOptions options;
-  options.window.width = kWidth;
-  options.window.height = kHeight;
+  options.window.width = width;
+  options.window.height = height;
   options.window.swapInterval = 0;
   options.beforeFrame = [&](Engine& engine) {
     ++frame;
     if (g_s_Windows) g_s_Windows->mFocusTest = [] { return true; };
-    if (frame == frames) {
-      shot.playerFound = g_s_Logic && g_s_Logic->mPlayerEntity.Get();
-      for (auto& [id, e] : engine.factory.mEntities) {
-        (void)id;
-        const c_UI* ui = e.GetUIComponent();
-        // Screen elements only: world sprites stand where their entity is.
-        if (ui && ui->display && ui->ignoreDepth && ui->mUIGroup == 3 && ui->mAlpha > 0.5f) {
-          shot.shown.push_back({ui->mUIName, ElementRect(e)});
-        }
-      }
-      want = frame;
-    } else if (frame == frames + 1) {
-      for (auto& [id, e] : engine.factory.mEntities) {
-        (void)id;
-        if (c_UI* ui = e.GetUIComponent()) ui->display = false;
-      }
-      want = frame;
-    } else if (frame > frames + 1) {
-      engine.running = false;
-    }
+    if (!step(engine, frame)) engine.running = false;
   };
   options.adjustHooks = [&](FrameHooks& hooks) {
     hooks.now = [&] { return clock += 33'333'333; };
     auto swap = hooks.swapBuffers;
     hooks.swapBuffers = [&, swap] {
-      if (want == frame) (frame == frames ? shot.drawn : shot.hidden) = test::ReadBackBuffer(WindowWidth, WindowHeight);
+      if (Picture* read = picture ? picture(frame) : nullptr) *read = test::ReadBackBuffer(WindowWidth, WindowHeight);
       swap();
     };
   };
   EXPECT_EQ(RunApplication(options), 0);
   ReleaseAllKeys();
   std::filesystem::current_path(back);
+}
+
+// The picture of frame `frames` as drawn and, the next frame, with every
+// interface element hidden.
+Shot FirstFrames(const std::string& level, int frames) {
+  Shot shot;
+  Play(
+      level,
+      [&](Engine& engine, int frame) {
+        if (frame == frames) {
+          shot.playerFound = g_s_Logic && g_s_Logic->mPlayerEntity.Get();
+          for (auto& [id, e] : engine.factory.mEntities) {
+            (void)id;
+            const c_UI* ui = e.GetUIComponent();
+            // Screen elements only: world sprites stand where their entity is.
+            if (ui && ui->display && ui->ignoreDepth && ui->mUIGroup == 3 && ui->mAlpha > 0.5f) {
+              shot.shown.push_back({ui->mUIName, ElementRect(e)});
+            }
+          }
+        } else if (frame == frames + 1) {
+          for (auto& [id, e] : engine.factory.mEntities) {
+            (void)id;
+            if (c_UI* ui = e.GetUIComponent()) ui->display = false;
+          }
+        }
+        return frame <= frames + 1;
+      },
+      [&](int frame) -> Picture* {
+        if (frame == frames) return &shot.drawn;
+        if (frame == frames + 1) return &shot.hidden;
+        return nullptr;
+      },
+      kWidth, kHeight);
   return shot;
 }
 
 class LevelFrames : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(LevelFrames, TheFirstFramesShowTheLevelAndTheHeadsUpDisplay) {
-  const Shot shot = RunLevel(GetParam(), 12);
+  const Shot shot = FirstFrames(GetParam(), 12);
   ASSERT_EQ(shot.drawn.w, kWidth);
   ASSERT_EQ(shot.hidden.w, kWidth);
   EXPECT_TRUE(shot.playerFound);
@@ -181,6 +205,102 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelFrames, ::testing::ValuesIn(Levels()), [](
   std::string name = info.param.substr(0, info.param.find('.'));
   return name;
 });
+
+// The player as the logic found it, or null.
+Entity* PlayerEntity() { return g_s_Logic ? g_s_Logic->mPlayerEntity.Get() : nullptr; }
+
+int PlayerStateType() {
+  Entity* player = PlayerEntity();
+  const c_Logic* logic = player ? player->GetComponent<c_Logic>() : nullptr;
+  const LogicState* state = logic && logic->mStateMachine ? logic->mStateMachine->mCurrentState : nullptr;
+  return state ? static_cast<int>(state->mStateType) : -1;
+}
+
+void MovePlayer(const Vector3f& to) {
+  Entity* player = PlayerEntity();
+  if (!player) return;
+  player->GetComponent<c_Transform>()->mTrans = to;
+  if (c_Rigidbody* body = player->GetComponent<c_Rigidbody>()) {
+    body->mFuturePos = to;
+    body->mVelocity = Vector3f{};
+  }
+}
+
+// The first level's lane runs straight from the start past the guards'
+// backs to the run tutorial: holding W (sneaking) gets there, the tutorial
+// holds the player until Shift is pressed and W pressed again with it, and
+// the player goes on unseen. (Beyond the tutorial's spot the follow camera
+// is thrown about while the player stands inside the tutorial's trigger
+// box of the interface file, which its occlusion casts take for a wall.)
+TEST(LevelPlay, TheFirstLevelsLaneLeadsUnseenToTheRunTutorial) {
+  bool taught = false, freed = false;
+  float reached = 0;
+  int health = 0, lockedAt = 0;
+  Play("Level1Complete.txt.txt", [&](Engine&, int frame) {
+    Entity* player = PlayerEntity();
+    c_Logic* logic = player ? player->GetComponent<c_Logic>() : nullptr;
+    bool w = frame > 5, shift = false;
+    if (logic && logic->mLockPlayerMovement) {
+      if (lockedAt == 0) lockedAt = frame;
+      taught = true;
+      // Every 30 frames: let go, press Shift, then W with it.
+      const int t = (frame - lockedAt) % 30;
+      shift = t >= 10;
+      w = t >= 20;
+    }
+    g_VirtualKeyState.Set(vk::W, w ? VirtualKeyState::kDown : 0);
+    g_VirtualKeyState.Set(vk::Shift, shift ? VirtualKeyState::kDown : 0);
+    g_VirtualKeyState.Set(vk::LShift, shift ? VirtualKeyState::kDown : 0);
+    if (player) {
+      reached = player->GetComponent<c_Transform>()->mTrans.z;
+      health = logic->mHealth;
+    }
+    freed = taught && logic && !logic->mLockPlayerMovement;
+    return !freed && frame < 900;
+  });
+  EXPECT_TRUE(taught) << "the run tutorial never held the player, who stopped at z " << reached;
+  EXPECT_TRUE(freed) << "the run tutorial never let the player go";
+  EXPECT_LT(reached, -4.0f);
+  EXPECT_EQ(health, 100) << "seen and caught on the way";
+}
+
+// Caught by a guard after the first checkpoint of the third level, the
+// player starts again at the checkpoint; the level is not lost.
+TEST(LevelPlay, ACaughtPlayerStartsAgainAtTheLastCheckpoint) {
+  bool caught = false, restarted = false;
+  Vector3f at{};
+  Play("Level3.txt.txt", [&](Engine&, int frame) {
+    Entity* player = PlayerEntity();
+    if (!player) return frame < 60;
+    c_Logic* logic = player->GetComponent<c_Logic>();
+    // On the checkpoint for a moment, then right in front of the guard by
+    // the east wall of the second room.
+    if (frame == 10) MovePlayer({0, kStandY, -8.5f});
+    if (frame == 20) MovePlayer({9.3f, kStandY, -15.5f});
+    at = player->GetComponent<c_Transform>()->mTrans;
+    if (frame > 20 && !caught && logic->mHealth == 100 && std::fabs(at.z + 8.5f) < 0.5f) caught = true;
+    if (caught && frame > 21) {
+      restarted = logic->mHealth == 100 && PlayerStateType() != static_cast<int>(STATE_TYPE::END) &&
+                  !g_s_Logic->mGameLose;
+      return false;
+    }
+    return frame < 1800;
+  });
+  EXPECT_TRUE(caught) << "never caught and brought back; the player is at " << at.x << " " << at.z;
+  EXPECT_TRUE(restarted);
+}
+
+// Dead for good (the debug key '8' kills outside a guard's catch), the level
+// is lost: the music source plays the defeat.
+TEST(LevelPlay, ADeadPlayerLosesTheLevel) {
+  bool lost = false;
+  Play("Level1Complete.txt.txt", [&](Engine&, int frame) {
+    g_VirtualKeyState.Set('8', frame == 10 ? VirtualKeyState::kDown : 0);
+    lost = g_s_Logic && g_s_Logic->mGameLose;
+    return !lost && frame < 120;
+  });
+  EXPECT_TRUE(lost);
+}
 
 }  // namespace
 }  // namespace levels

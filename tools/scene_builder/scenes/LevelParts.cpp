@@ -107,9 +107,11 @@ Entity& MakeDoorSwitch(SceneBuilder& b) {
 }
 
 Entity& MakeCheckpoint(SceneBuilder& b) {
-  // A pad on the floor; its trigger is the room's width in front of it.
+  // A pad on the floor. Its trigger box reaches the player's feet only: the
+  // follow camera's occlusion casts take a box around the player for a
+  // wall.
   Entity& e = b.Prop("Checkpoint", "Checkpoint", {0, 0.02f, 0}, {2, 0.04f, 2}, {}, "PylonActive_diff.dds");
-  b.Trigger(e, {4, 2, 2}, {0, 1, 0});
+  b.Trigger(e, {4, 0.5f, 2}, {0, 0.25f, 0});
   b.Logic(e, "CHECKPOINT");
   return e;
 }
