@@ -86,6 +86,7 @@ class LevelSceneTest : public ::testing::Test {
     engine.systemManager.Shutdown();
     g_Engine = nullptr;
     std::filesystem::current_path(mPrevious);
+    std::filesystem::remove_all(mFolder);
   }
 
   void EmptyScene() {

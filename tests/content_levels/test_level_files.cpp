@@ -40,6 +40,7 @@ TEST(LevelArchetypes, TheBuilderMakesTheCommittedArchetypesByteForByte) {
     EXPECT_TRUE(ReadBytes(root + "/Assets/Serialization/" + level) == ReadBytes(Source("Assets/Serialization/" + level)))
         << level << " differs from what the builder makes";
   }
+  std::filesystem::remove_all(root);
 }
 
 using LevelFiles = LevelSceneTest;

@@ -31,18 +31,6 @@ const Vector3f kParked{-100, 15, 100};
 
 void Hidden(SceneBuilder& b, Entity& e) { b.Set(*e.GetComponent<c_Graphics>(), "isActive", false); }
 
-void Sphere(SceneBuilder& b, Entity& e, float radius, bool trigger) {
-  c_SphereCollider& sphere = b.Add<c_SphereCollider>(e);
-  b.Set(sphere, "mRadius", radius);
-  b.Set(sphere, "c_Collider/isTrigger", trigger);
-}
-
-void FloatingBody(SceneBuilder& b, Entity& e) {
-  c_Rigidbody& body = b.Add<c_Rigidbody>(e);
-  b.Set(body, "mUseGravity", false);
-  b.Set(body, "mFuturePos", e.GetComponent<c_Transform>()->mTrans);
-}
-
 Entity& Boss(SceneBuilder& b) {
   const Vector3f at{kBossX, kBossY, kBossZ};
   Entity& e = b.Empty("Boss", "Boss", at);
@@ -50,7 +38,7 @@ Entity& Boss(SceneBuilder& b) {
   c_CapsuleCollider& capsule = b.Add<c_CapsuleCollider>(e);
   b.Set(capsule, "mRadius", 0.75f);
   b.Set(capsule, "mHeight", 0.7f);
-  FloatingBody(b, e);
+  Body(b, e, false);
   b.Add<c_Audio>(e);
   c_Graphics& graphics = b.Add<c_Graphics>(e);
   b.Set(graphics, "model.directory", std::string("Boss.fbxanim"));
@@ -70,7 +58,7 @@ void Shield(SceneBuilder& b) {
   b.Set(graphics, "model.directory", std::string("sphere.fbxmvn"));
   b.Set(graphics, "transparency", 0.35f);
   b.Set(graphics, "haveShadow", false);
-  Sphere(b, e, 2.2f, true);
+  SphereTrigger(b, e, 2.2f);
   b.Logic(e, "BOSSSHIELD");
 }
 
@@ -79,8 +67,8 @@ void Missile(SceneBuilder& b, int n) {
                      "BossCore_diff.dds");
   b.Set(*e.GetComponent<c_Graphics>(), "model.directory", std::string("sphere.fbxmvn"));
   Hidden(b, e);
-  Sphere(b, e, 0.6f, true);
-  FloatingBody(b, e);
+  SphereTrigger(b, e, 0.6f);
+  Body(b, e, false);
   b.Add<c_Audio>(e);
   b.Logic(e, "BOSSMISSILE");
 }
@@ -91,8 +79,8 @@ void Bomb(SceneBuilder& b) {
   Entity& e = b.Prop("BossBomb", "BossBomb", {kParked.x, kBossY, kParked.z}, {1, 1, 1}, {}, "BossArmour_diff.dds");
   b.Set(*e.GetComponent<c_Graphics>(), "model.directory", std::string("sphere.fbxmvn"));
   Hidden(b, e);
-  Sphere(b, e, 1.6f, true);
-  FloatingBody(b, e);
+  SphereTrigger(b, e, 1.6f);
+  Body(b, e, false);
   b.Add<c_Audio>(e);
   b.Logic(e, "BOSSROLLINGBOMB");
 }
@@ -146,11 +134,7 @@ void BuildBossLevel(SceneBuilder& b) {
   c_UI& dialogue = b.Text("Dialogue", "Dialogue", 3, " ", {0, -0.8f, 0}, 0.8f);
   b.engine().factory.GetEntity(dialogue.entityID)->mTag = "Dialogue";
 
-  EndTrigger(b, {0, 1, -13.5f}, {6, 2, 2});
-  MusicSource(b);
-  LevelRules(b);
-  b.Sun("Sun", 120, 30);
-  b.MainCamera("Camera", {0, 6, 22}, -90, -15, 1.0f);
+  FinishLevel(b, -13.5f, 6, 22);
 }
 
 }  // namespace scene_builder

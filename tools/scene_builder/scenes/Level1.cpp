@@ -27,11 +27,7 @@ void BuildLevel1(SceneBuilder& b) {
   Guard(b, "Enemy2", 6, -2, 90);
   ShadowSource(b, "ShadowSource1", {7, 1.2f, 10});
 
-  EndTrigger(b, {0, 1, -13}, {6, 2, 2});
-  MusicSource(b);
-  LevelRules(b);
-  b.Sun("Sun", 120, 30);
-  b.MainCamera("Camera", {0, 5, 20}, -90, -15, 1.0f);
+  FinishLevel(b, -13, 5, 20);
 }
 
 }  // namespace scene_builder

@@ -35,11 +35,7 @@ void BuildLevel2(SceneBuilder& b) {
   Patrol(b, "EnemyPatrol1", -9, -10, 90, 4, 2);
   Patrol(b, "EnemyPatrol2", 9, -15, 270, 4, 2);
 
-  EndTrigger(b, {0, 1, -18}, {6, 2, 2});
-  MusicSource(b);
-  LevelRules(b);
-  b.Sun("Sun", 120, 30);
-  b.MainCamera("Camera", {0, 5, 17}, -90, -15, 1.0f);
+  FinishLevel(b, -18, 5, 17);
 }
 
 }  // namespace scene_builder

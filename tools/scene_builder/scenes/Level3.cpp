@@ -48,11 +48,7 @@ void BuildLevel3(SceneBuilder& b) {
   ShadowSource(b, "ShadowSource1", {-7, 1.2f, -24});
   Crate(b, "Crate2", {6, 1, -25}, {2, 2, 2});
 
-  EndTrigger(b, {0, 1, -28}, {6, 2, 2});
-  MusicSource(b);
-  LevelRules(b);
-  b.Sun("Sun", 120, 30);
-  b.MainCamera("Camera", {0, 5, 15}, -90, -15, 1.0f);
+  FinishLevel(b, -28, 5, 15);
 }
 
 }  // namespace scene_builder

@@ -42,23 +42,13 @@ void Capsule(SceneBuilder& b, Entity& e) {
   b.Set(capsule, "mHeight", kHalfSegment);
 }
 
-void Body(SceneBuilder& b, Entity& e) {
-  c_Rigidbody& body = b.Add<c_Rigidbody>(e);
-  b.Set(body, "mUseGravity", true);
-}
-
-void SphereTrigger(SceneBuilder& b, Entity& e, float radius) {
-  c_SphereCollider& sphere = b.Add<c_SphereCollider>(e);
-  b.Set(sphere, "mRadius", radius);
-  b.Set(sphere, "c_Collider/isTrigger", true);
-}
 
 // A character of the enemies' kind: capsule, body, voice, model, logic.
 Entity& Character(SceneBuilder& b, const std::string& name, const std::string& tag, const std::string& type,
                   const std::string& model, const std::vector<std::string>& textures) {
   Entity& e = b.Empty(name, tag, {0, kStand, 0});
   Capsule(b, e);
-  Body(b, e);
+  Body(b, e, true);
   b.Add<c_Audio>(e);
   Model(b, e, model, textures);
   b.Logic(e, type);
@@ -69,7 +59,7 @@ Entity& MakePlayer(SceneBuilder& b) {
   Entity& e = b.Empty("Player", "Player", {0, kStand, 0});
   Capsule(b, e);
   b.Set(*e.GetComponent<c_CapsuleCollider>(), "c_Collider/colliderTag", kPlayerLayer);
-  Body(b, e);
+  Body(b, e, true);
   b.Add<c_Audio>(e);
   Model(b, e, "Player.fbxanim", {"PlayerBody_diff.dds", "PlayerEyes_diff.dds"});
   b.Add<c_Input>(e);
@@ -142,6 +132,27 @@ Entity& MakePillar(SceneBuilder& b) {
   SphereTrigger(b, e, 1.8f);
   b.Add<c_Audio>(e);
   b.Logic(e, "BOSSPILLARS");
+  return e;
+}
+
+Entity& MusicSource(SceneBuilder& b) {
+  Entity& e = b.Empty("BGMSource", "BGMSource", {0, 3, 0});
+  b.Logic(e, "BGMSOURCE");
+  b.Audio(e, "LevelBGM.wav");
+  return e;
+}
+
+Entity& LevelRules(SceneBuilder& b) {
+  Entity& e = b.Empty("LevelRules", " ", {0, 0, 0});
+  b.Script(e, "LevelRules.lua");
+  return e;
+}
+
+Entity& EndTrigger(SceneBuilder& b, const Vector3f& centre, const Vector3f& size) {
+  Entity& e = b.Prop("LevelExit", "EndTrigger", {centre.x, 0.02f, centre.z}, {size.x, 0.04f, size.z}, {},
+                     "PylonDeactivated_diff.dds");
+  b.Trigger(e, size, {0, centre.y, 0});
+  b.Logic(e, "ENDTRIGGER");
   return e;
 }
 
@@ -236,25 +247,24 @@ Entity& Player(SceneBuilder& b, float x, float z, float yaw) {
   return Place(b, archetype::kPlayer, "Player", {x, kStand, z}, yaw);
 }
 
-Entity& MusicSource(SceneBuilder& b) {
-  Entity& e = b.Empty("BGMSource", "BGMSource", {0, 3, 0});
-  b.Logic(e, "BGMSOURCE");
-  b.Audio(e, "LevelBGM.wav");
-  return e;
+void FinishLevel(SceneBuilder& b, float exitZ, float cameraY, float cameraZ) {
+  EndTrigger(b, {0, 1, exitZ}, {6, 2, 2});
+  MusicSource(b);
+  LevelRules(b);
+  b.Sun("Sun", 120, 30);
+  b.MainCamera("Camera", {0, cameraY, cameraZ}, -90, -15, 1.0f);
 }
 
-Entity& LevelRules(SceneBuilder& b) {
-  Entity& e = b.Empty("LevelRules", " ", {0, 0, 0});
-  b.Script(e, "LevelRules.lua");
-  return e;
+void SphereTrigger(SceneBuilder& b, Entity& e, float radius) {
+  c_SphereCollider& sphere = b.Add<c_SphereCollider>(e);
+  b.Set(sphere, "mRadius", radius);
+  b.Set(sphere, "c_Collider/isTrigger", true);
 }
 
-Entity& EndTrigger(SceneBuilder& b, const Vector3f& centre, const Vector3f& size) {
-  Entity& e = b.Prop("LevelExit", "EndTrigger", {centre.x, 0.02f, centre.z}, {size.x, 0.04f, size.z}, {},
-                     "PylonDeactivated_diff.dds");
-  b.Trigger(e, size, {0, centre.y, 0});
-  b.Logic(e, "ENDTRIGGER");
-  return e;
+void Body(SceneBuilder& b, Entity& e, bool gravity) {
+  c_Rigidbody& body = b.Add<c_Rigidbody>(e);
+  b.Set(body, "mUseGravity", gravity);
+  if (!gravity) b.Set(body, "mFuturePos", e.GetComponent<c_Transform>()->mTrans);
 }
 
 Entity& Door(SceneBuilder& b, const std::string& tag, const Vector3f& centre, const Vector3f& size, int locks) {

@@ -56,12 +56,18 @@ Entity& Platform(SceneBuilder& b, const Vector3f& centre, const Vector3f& size);
 // A solid obstacle tagged "Object" (blocks sight, is not swum along).
 Entity& Crate(SceneBuilder& b, const std::string& name, const Vector3f& centre, const Vector3f& size);
 
-// The pieces every level has: the player, the music source, the level
-// script (defeat and the restart from the checkpoint), the end trigger.
+// The player.
 Entity& Player(SceneBuilder& b, float x, float z, float yaw);
-Entity& MusicSource(SceneBuilder& b);
-Entity& LevelRules(SceneBuilder& b);
-Entity& EndTrigger(SceneBuilder& b, const Vector3f& centre, const Vector3f& size);
+// What closes every level's list, in this order: the exit (an end trigger
+// 6 wide across the middle at exitZ), the music source, the level script
+// (defeat and the restart from the checkpoint), the sun and, last light,
+// the main camera on the middle line at cameraY and cameraZ, looking north.
+void FinishLevel(SceneBuilder& b, float exitZ, float cameraY, float cameraZ);
+
+// A trigger sphere of the radius; a rigid body (falling or floating) that
+// starts where its entity stands.
+void SphereTrigger(SceneBuilder& b, Entity& e, float radius);
+void Body(SceneBuilder& b, Entity& e, bool gravity);
 
 // A door that rises out of the way once its locks are off, in the gap of a
 // wall; keys and switches name its tag.
