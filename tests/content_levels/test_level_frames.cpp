@@ -145,6 +145,7 @@ void Play(const std::string& level, const std::function<bool(Engine&, int)>& ste
   EXPECT_EQ(RunApplication(options), 0);
   ReleaseAllKeys();
   std::filesystem::current_path(back);
+  std::filesystem::remove_all(folder);
 }
 
 // The picture of frame `frames` as drawn and, the next frame, with every
@@ -288,6 +289,50 @@ TEST(LevelPlay, ACaughtPlayerStartsAgainAtTheLastCheckpoint) {
   });
   EXPECT_TRUE(caught) << "never caught and brought back; the player is at " << at.x << " " << at.z;
   EXPECT_TRUE(restarted);
+}
+
+// In the third level: the first checkpoint, then the key, which opens the
+// first door, then a catch. The restart puts the key and the door back (the
+// door locked again) and empties the list of used objects, as it was at the
+// checkpoint.
+TEST(LevelPlay, ARestartPutsBackWhatWasUsedSinceTheCheckpoint) {
+  size_t usedAtCheckpoint = 99, usedBeforeCatch = 0, usedAfter = 99;
+  bool restarted = false;
+  int locksBeforeCatch = -1, locksAfter = -1;
+  auto doorALocks = [](Engine& engine) {
+    for (auto& [id, e] : engine.factory.mEntities) {
+      (void)id;
+      if (e.mTag == "DoorA") return e.GetComponent<c_Logic>()->numOfLocks;
+    }
+    return -1;
+  };
+  Play("Level3.txt.txt", [&](Engine& engine, int frame) {
+    Entity* player = PlayerEntity();
+    if (!player) return frame < 60;
+    c_Logic* logic = player->GetComponent<c_Logic>();
+    if (frame == 10) MovePlayer({0, kStandY, -8.5f});  // the first checkpoint
+    if (frame == 30) usedAtCheckpoint = logic->door_switch_key_list.size();
+    if (frame == 40) MovePlayer({-8, kStandY, 1});  // the key
+    if (frame == 200) {
+      usedBeforeCatch = logic->door_switch_key_list.size();
+      locksBeforeCatch = doorALocks(engine);
+      MovePlayer({9.3f, kStandY, -15.5f});  // in front of the guard of room two
+    }
+    const Vector3f at = player->GetComponent<c_Transform>()->mTrans;
+    if (frame > 201 && logic->mHealth == 100 && std::fabs(at.z + 8.5f) < 0.5f) {
+      restarted = true;
+      usedAfter = logic->door_switch_key_list.size();
+      locksAfter = doorALocks(engine);
+      return false;
+    }
+    return frame < 2400;
+  });
+  EXPECT_EQ(usedAtCheckpoint, 0u);
+  EXPECT_EQ(usedBeforeCatch, 2u) << "the key and the door it opened";
+  EXPECT_EQ(locksBeforeCatch, 0);
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(usedAfter, 0u);
+  EXPECT_EQ(locksAfter, 1);
 }
 
 // Dead for good (the debug key '8' kills outside a guard's catch), the level
