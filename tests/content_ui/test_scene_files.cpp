@@ -160,7 +160,9 @@ TEST_F(SceneFiles, TheMainCamerasLightIsTheLastActiveLight) {
   }
 }
 
-// Its trigger box stands in the first level only: ray casts meet triggers.
+// Its trigger box stands in the first level only, low across the lane at
+// the player's feet: ray casts meet triggers, and the follow camera's
+// occlusion casts from inside a box take it for a wall.
 TEST_F(SceneFiles, TheRunTutorialHasATriggerAtTheFirstLevelsSpot) {
   Load("Level1Complete.txt.txt");
   c_UI* prompt = nullptr;
@@ -176,8 +178,9 @@ TEST_F(SceneFiles, TheRunTutorialHasATriggerAtTheFirstLevelsSpot) {
   ASSERT_NE(transform, nullptr);
   const Vector3f centre = transform->mTrans + box->offset;
   EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
-  EXPECT_NEAR(centre.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(centre.y, 0.25f, 1e-5f);
   EXPECT_NEAR(centre.z, -6.0f, 1e-5f);
+  EXPECT_NEAR(transform->mScale.y * box->mScale.y, 0.25f, 1e-5f) << "half height";
 }
 
 }  // namespace
