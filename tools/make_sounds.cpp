@@ -306,7 +306,7 @@ struct Speaker {
 // Guards: low and steady. Workers: high, quick and trembling. The boss: very
 // low, slow and metallic.
 constexpr Speaker kGuard{105.0, 1.0, 5.0, 0.01, 0.0, 0.14, 0.26, 0.04, 0.09};
-constexpr Speaker kWorker{215.0, 1.18, 7.5, 0.05, 0.0, 0.09, 0.16, 0.02, 0.05};
+constexpr Speaker kWorker{250.0, 1.18, 7.5, 0.05, 0.0, 0.09, 0.16, 0.02, 0.05};
 constexpr Speaker kBoss{62.0, 0.86, 3.0, 0.015, 43.0, 0.22, 0.38, 0.06, 0.12};
 
 // How a phrase's pitch runs over it.

@@ -1,62 +1,24 @@
 #include "tools/AssetTools/ModelFixtures.h"
 
+#include "tools/AssetTools/GltfBuffer.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <assimp/cexport.h>
 #include <assimp/cimport.h>
 #include <assimp/scene.h>
 
+using gltf::Base64;
+using gltf::Buffer;
+using gltf::Number;
+
 namespace {
-
-std::string Base64(const std::string& bytes) {
-  static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t n = (uint32_t(uint8_t(bytes[i])) << 16) | (uint32_t(uint8_t(bytes[i + 1])) << 8) |
-                       uint32_t(uint8_t(bytes[i + 2]));
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += kDigits[(n >> 6) & 63];
-    out += kDigits[n & 63];
-  }
-  if (i < bytes.size()) {
-    uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    out += kDigits[(n >> 18) & 63];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
-// Little-endian binary buffer of a glTF file.
-class Buffer {
- public:
-  template <typename T>
-  void Put(T value) {
-    char b[sizeof(T)];
-    std::memcpy(b, &value, sizeof(T));
-    mBytes.append(b, sizeof(T));
-  }
-  size_t Size() const { return mBytes.size(); }
-  const std::string& Bytes() const { return mBytes; }
-
- private:
-  std::string mBytes;
-};
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", v);
-  return text;
-}
 
 bool WriteText(const std::filesystem::path& path, const std::string& bytes, std::string& error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -246,8 +208,33 @@ FixtureFile SkinnedGltfFixture() { return StripGltf(true); }
 
 FixtureFile NodeAnimatedGltfFixture() { return StripGltf(false); }
 
-bool ExportAsciiFbx(const std::string& source, const std::string& target, std::string& error) {
-  const aiScene* scene = aiImportFile(source.c_str(), 0);
+namespace {
+
+// The exporter stamps the file with the time of the export: a fixed stamp
+// keeps the file the same on every run.
+bool FixTimeStamp(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const size_t start = text.find("CreationTimeStamp:");
+  const size_t end = start == std::string::npos ? start : text.find('}', start);
+  if (end == std::string::npos) return true;
+  const char* fields[] = {"Year: ", "Month: ", "Day: ", "Hour: ", "Minute: ", "Second: ", "Millisecond: "};
+  const char* values[] = {"2000", "1", "1", "0", "0", "0", "0"};
+  std::string block = text.substr(start, end - start);
+  for (int i = 0; i < 7; ++i) {
+    const size_t at = block.find(fields[i]);
+    if (at == std::string::npos) continue;
+    const size_t from = at + std::strlen(fields[i]);
+    const size_t to = block.find_first_of("\r\n", from);
+    block.replace(from, to - from, values[i]);
+  }
+  text.replace(start, end - start, block);
+  return WriteText(path, text, error);
+}
+
+// Writes the scene as ASCII FBX to target; releases the imported scene.
+bool ExportImported(const aiScene* scene, const std::string& source, const std::string& target, std::string& error) {
   if (!scene) {
     error = "Cannot import " + source + ": " + aiGetErrorString();
     return false;
@@ -279,7 +266,20 @@ bool ExportAsciiFbx(const std::string& source, const std::string& target, std::s
     error = "Cannot export " + target + ": " + aiGetErrorString();
     return false;
   }
-  return true;
+  return FixTimeStamp(target, error);
+}
+
+}  // namespace
+
+bool ExportAsciiFbx(const std::string& source, const std::string& target, std::string& error) {
+  return ExportImported(aiImportFile(source.c_str(), 0), source, target, error);
+}
+
+bool ExportAsciiFbxFromMemory(const std::string& bytes, const std::string& hint, const std::string& target,
+                              std::string& error) {
+  const aiScene* scene =
+      aiImportFileFromMemory(bytes.data(), static_cast<unsigned>(bytes.size()), 0, hint.c_str());
+  return ExportImported(scene, "the " + hint + " source of " + target, target, error);
 }
 
 bool WriteModelConverterFixtures(const std::string& folder, std::string& error) {

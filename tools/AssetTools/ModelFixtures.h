@@ -56,9 +56,13 @@ inline constexpr float kSkinnedFixtureTurnDegrees = 60.0f;
 inline constexpr float kSkinnedFixtureKey[4] = {0.0f, 0.0f, 0.5f, 0.8660254f};
 inline constexpr double kSkinnedFixtureKeySeconds = 1.0;
 
-// Imports source with Assimp and writes it as ASCII FBX to target. False with
-// a description in error on failure.
+// Imports source with Assimp and writes it as ASCII FBX to target, with a
+// fixed creation time stamp so that the file is the same on every run. False
+// with a description in error on failure.
 bool ExportAsciiFbx(const std::string& source, const std::string& target, std::string& error);
+// The same for a source held in memory; hint is its file extension ("gltf").
+bool ExportAsciiFbxFromMemory(const std::string& bytes, const std::string& hint, const std::string& target,
+                              std::string& error);
 
 // Writes every fixture into folder (created when missing): the OBJ files, the
 // glTFs, and FixtureStatic.fbx, FixtureSkinned.fbx and FixtureNodeAnimated.fbx

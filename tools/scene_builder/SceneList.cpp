@@ -9,9 +9,11 @@ const std::vector<SceneEntry>& AllScenes() {
       {"splashscreen.txt", SceneFile::Level, BuildSplashScreen},
       {"mainmenu.txt", SceneFile::Level, BuildMainMenu},
       {"CutsceneAnimation.txt", SceneFile::Level, BuildCutsceneAnimation},
-      {"Level1Complete.txt.txt", SceneFile::Level, BuildLevel1Placeholder},
+      {"Level1Complete.txt.txt", SceneFile::Level, BuildLevel1},
+      {"Level2Complete.txt.txt", SceneFile::Level, BuildLevel2},
       {"ElevatorScene.txt", SceneFile::Level, BuildElevatorScene},
-      {"Level3.txt.txt", SceneFile::Level, BuildLevel3Placeholder},
+      {"Level3.txt.txt", SceneFile::Level, BuildLevel3},
+      {"BossLevel.txt", SceneFile::Level, BuildBossLevel},
       {"EndCutscene.txt", SceneFile::Level, BuildEndCutscene},
   };
   return scenes;

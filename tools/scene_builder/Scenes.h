@@ -13,9 +13,11 @@ void BuildInterface(SceneBuilder& b);      // "uitest.txt"
 void BuildSplashScreen(SceneBuilder& b);        // "splashscreen.txt"
 void BuildMainMenu(SceneBuilder& b);            // "mainmenu.txt"
 void BuildCutsceneAnimation(SceneBuilder& b);   // "CutsceneAnimation.txt"
-void BuildLevel1Placeholder(SceneBuilder& b);   // "Level1Complete.txt.txt"
+void BuildLevel1(SceneBuilder& b);              // "Level1Complete.txt.txt"
+void BuildLevel2(SceneBuilder& b);              // "Level2Complete.txt.txt"
 void BuildElevatorScene(SceneBuilder& b);       // "ElevatorScene.txt"
-void BuildLevel3Placeholder(SceneBuilder& b);   // "Level3.txt.txt"
+void BuildLevel3(SceneBuilder& b);              // "Level3.txt.txt"
+void BuildBossLevel(SceneBuilder& b);           // "BossLevel.txt"
 void BuildEndCutscene(SceneBuilder& b);         // "EndCutscene.txt"
 
 }  // namespace scene_builder
