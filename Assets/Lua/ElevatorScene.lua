@@ -1,36 +1,8 @@
--- The elevator ride ("ElevatorScene.txt").
--- Runs on the entity "CutsceneCaption": shows its captions one after
--- another, then ends the cutscene (the interface system then loads the next
--- scene). The flag keeps its value across scenes, so Init clears it.
-local captions = {
+-- The elevator ride ("ElevatorScene.txt"): its captions, then the third level.
+local cutscene = require("CutsceneCaptions").New({
   "The cage climbs past empty floors.",
-  "Above, the lights are brighter."
-}
-local secondsPerCaption = 3.0
-local elapsed = 0.0
+  "Above, the lights are brighter.",
+}, fGetEntity)
 
-local function Caption()
-  return GetEntity(fGetEntity()):fGetc_UI()
-end
-
-function Init()
-  elapsed = 0.0
-  Getg_s_UIPtr().mEndofCutscene = false
-  local caption = Caption()
-  if caption then
-    caption.message = captions[1]
-    caption.writeMessage = true
-  end
-end
-
-function Update()
-  elapsed = elapsed + GetEngine().timer.dt
-  local index = math.floor(elapsed / secondsPerCaption) + 1
-  local caption = Caption()
-  if index > #captions then
-    if caption then caption.writeMessage = false end
-    Getg_s_UIPtr().mEndofCutscene = true
-  elseif caption then
-    caption.message = captions[index]
-  end
-end
+function Init() cutscene.Init() end
+function Update() cutscene.Update() end

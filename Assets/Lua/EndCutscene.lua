@@ -1,37 +1,9 @@
--- The last cutscene ("EndCutscene.txt").
--- Runs on the entity "CutsceneCaption": shows its captions one after
--- another, then ends the cutscene (the interface system then loads the next
--- scene). The flag keeps its value across scenes, so Init clears it.
-local captions = {
+-- The last cutscene ("EndCutscene.txt"): its captions, then the main menu.
+local cutscene = require("CutsceneCaptions").New({
   "The great lamp is dark.",
   "Shadows spill over the rooftops.",
-  "For one night the city belongs to them."
-}
-local secondsPerCaption = 3.0
-local elapsed = 0.0
+  "For one night the city belongs to them.",
+}, fGetEntity)
 
-local function Caption()
-  return GetEntity(fGetEntity()):fGetc_UI()
-end
-
-function Init()
-  elapsed = 0.0
-  Getg_s_UIPtr().mEndofCutscene = false
-  local caption = Caption()
-  if caption then
-    caption.message = captions[1]
-    caption.writeMessage = true
-  end
-end
-
-function Update()
-  elapsed = elapsed + GetEngine().timer.dt
-  local index = math.floor(elapsed / secondsPerCaption) + 1
-  local caption = Caption()
-  if index > #captions then
-    if caption then caption.writeMessage = false end
-    Getg_s_UIPtr().mEndofCutscene = true
-  elseif caption then
-    caption.message = captions[index]
-  end
-end
+function Init() cutscene.Init() end
+function Update() cutscene.Update() end

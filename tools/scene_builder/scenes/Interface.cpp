@@ -74,7 +74,7 @@ class Screens {
     Entity& entity = *b.engine().factory.GetEntity(ui.entityID);
     b.Audio(entity, "UI_Hover.wav");
     b.Text("UI" + screen + action + "Label", screen + action + "Label", group, label, centre, kLabelHeight,
-           {20, 20, 30});
+           {240, 236, 250});
   }
 
   SceneBuilder& b;
