@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -468,9 +469,9 @@ Painter TutorialPanel(Tutorial kind, bool controller) {
     cell.opacity = appear;
     const float hw = cell.HalfWidth(), hh = cell.HalfHeight();
     const float slide = -(1.0f - appear) * 0.5f;
-    cell.Fill(Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f), WithAlpha(kInk, 0.82f));
-    cell.Fill(Subtract(Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f), Box({slide, 0.0f}, hw - 0.12f, hh - 0.12f, 0.16f)),
-              kShadow);
+    const Shape panel = Box({slide, 0.0f}, hw - 0.06f, hh - 0.06f, 0.2f);
+    cell.Fill(panel, WithAlpha(kInk, 0.82f));
+    cell.Fill(Subtract(panel, Box({slide, 0.0f}, hw - 0.12f, hh - 0.12f, 0.16f)), kShadow);
     const P input{slide - hw * 0.5f, 0.0f}, action{slide + hw * 0.5f, 0.0f};
     switch (kind) {
       case Tutorial::Swim:
@@ -607,7 +608,8 @@ void DetectionMeter(Cell& cell) {
   };
   cell.Fill(eye, WithAlpha(kInk, 0.8f));
   const float level = std::min(1.0f, static_cast<float>(i) / 27.0f);
-  const Color fill = i >= 28 ? kAlert : (level < 0.5f ? Mix(kLight, kWarm, level * 2.0f) : Mix(kWarm, kAlert, level * 2.0f - 1.0f));
+  Color fill = level < 0.5f ? Mix(kLight, kWarm, level * 2.0f) : Mix(kWarm, kAlert, level * 2.0f - 1.0f);
+  if (i >= 28) fill = kAlert;
   if (level > 0.0f) {
     const float top = -0.4f + 0.8f * level;
     cell.Fill([eye, top](P p) { return std::max(eye(p), p.y - top); }, fill);
@@ -921,9 +923,22 @@ std::string TextureBytes(const UiTexture& texture) {
       painter->second(cell);
     }
   }
+  // Wide gradients are dithered by about one step of the blocks' 5:6:5
+  // colours, so they do not break into bands.
+  static const std::set<std::string_view> kGradients = {"MenuBackground.dds", "LoadingBackground.dds",
+                                                         "ShadowGauge.dds", "AbsorbtionBar.dds"};
+  const bool dither = kGradients.count(UiTextureFileName(texture.path)) != 0;
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<Rgba8> texels(canvas.texels.size());
   for (size_t i = 0; i < texels.size(); ++i) {
-    const Color& c = canvas.texels[i];
+    Color c = canvas.texels[i];
+    if (dither) {
+      const size_t x = i % static_cast<size_t>(width), y = i / static_cast<size_t>(width);
+      const float offset = (static_cast<float>(kBayer[y % 4][x % 4]) + 0.5f) / 16.0f - 0.5f;
+      c.r += offset * 8.0f / 255.0f;
+      c.g += offset * 4.0f / 255.0f;
+      c.b += offset * 8.0f / 255.0f;
+    }
     // Fully transparent texels keep black, so the filtering at a shape's
     // edge darkens rather than brightens.
     texels[i] = c.a > 0.0f ? Rgba8{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)} : Rgba8{0, 0, 0, 0};

@@ -212,7 +212,7 @@ namespace {
 TEST_F(GuiTest, LevelLoaderDrawsTheLoadingScreen) {
   // The shipped default level has seven entities: the seventh read draws
   // the loading screen, whose icons build their sheet on the way.
-  ASSERT_TRUE(graphics().spriteSheets.empty());
+  ASSERT_EQ(graphics().spriteSheets.count(kGreyTexture), 0u);
   Serializer::LoadScene("DefaultLevel.txt", true);
   auto sheet = graphics().spriteSheets.find(kGreyTexture);
   ASSERT_NE(sheet, graphics().spriteSheets.end());

@@ -74,6 +74,8 @@ TEST_F(SpriteSheetTest, CellBuffersHoldTheCellsTextureCoordinates) {
 
 TEST_F(SpriteSheetTest, RebuildReplacesTheBuffersWithoutKeepingTheOldOnes) {
   SpriteSheet& sheet = Build("rebuilt", 2, 2);
+  // Besides the sheets read from the shipped files.
+  const size_t sheets = graphics().spriteSheets.size();
   const std::vector<uint32_t> old = sheet.cellBuffers;
   c_UI* ui = AddElement({0, 0, 0});
   ui->spriteSheetTextureName = "rebuilt";
@@ -81,7 +83,7 @@ TEST_F(SpriteSheetTest, RebuildReplacesTheBuffersWithoutKeepingTheOldOnes) {
   ui->numOfCol = 2;
   RebuildSpriteSheetBuffers(ui);
   EXPECT_EQ(sheet.cellBuffers.size(), 4u);
-  EXPECT_EQ(graphics().spriteSheets.size(), 1u);
+  EXPECT_EQ(graphics().spriteSheets.size(), sheets);
   // A new grid of fewer cells frees the rest too.
   ui->numOfRow = 1;
   ui->numOfCol = 1;
