@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "Engine/BasicStates/EndState.h"
@@ -38,6 +38,17 @@ int16_t Sample(const WavData& wav, size_t frame, int channel) {
   int16_t v = 0;
   std::memcpy(&v, &wav.samples[(frame * static_cast<size_t>(wav.channels) + static_cast<size_t>(channel)) * 2], 2);
   return v;
+}
+
+// Every string literal of the text that is a bare ".wav" file name.
+std::vector<std::string> QuotedWavNames(const std::string& text) {
+  std::vector<std::string> names;
+  for (size_t end = text.find(".wav\""); end != std::string::npos; end = text.find(".wav\"", end + 1)) {
+    size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_')) --start;
+    if (start < end && start > 0 && text[start - 1] == '"') names.push_back(text.substr(start, end + 4 - start));
+  }
+  return names;
 }
 
 class ShippedSounds : public audiotest::AudioFixture {};
@@ -139,16 +150,12 @@ TEST(ShippedSoundNames, EveryFileTheCodeCanPlayExists) {
   lists.insert(lists.end(), pointing.mVoices.begin(), pointing.mVoices.end());
   for (const std::string& name : lists) EXPECT_TRUE(Exists(name)) << name;
 
-  const std::regex literal("\"([A-Za-z0-9_]+\\.wav)\"");
   std::set<std::string> named;
   for (const char* folder : {"Engine", "Editor"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(VELITH_SOURCE_DIR) + "/" + folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;
-      const std::string text = ReadBytes(entry.path());
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
-        named.insert((*it)[1].str());
-      }
+      for (const std::string& name : QuotedWavNames(ReadBytes(entry.path()))) named.insert(name);
     }
   }
   EXPECT_GE(named.size(), 40u);  // the scan finds the code's names
