@@ -63,7 +63,7 @@ TEST_F(BossWeapons, AMissileHomesForTwoSecondsThenFliesStraight) {
   EXPECT_FALSE(BossMissileState::sMissileBlastArmed);
 }
 
-TEST_F(BossWeapons, AnObjectBoxIsDestroyedAndTheMissileParkedThenTheNextVolleyStrikesAWall) {
+TEST_F(BossWeapons, AnObjectBoxIsDestroyedAndTheMissileParkedAndALaterVolleyStrikesAWall) {
   Arena();
   MakeMissile();
   Cover(Vector3f{-2.2f, 1.0f, 10.0f});
@@ -87,10 +87,20 @@ TEST_F(BossWeapons, AnObjectBoxIsDestroyedAndTheMissileParkedThenTheNextVolleySt
   EXPECT_TRUE(effect->display);
   EXPECT_LT((At(EntityOf(effect)) - before).Length(), 1.0f) << "where it struck";
 
-  // The second volley: the trigger list still names the destroyed box, and
-  // the wall behind it is struck.
+  // A box that goes while the waiting missile overlaps it stays in the
+  // missile's trigger list for good; the next volley still strikes the wall
+  // behind it.
+  const Vector3f waiting{-2.2f, 1.0f, 20.0f};
+  Move(missile, waiting);
+  Entity* gone = Cover(waiting);
+  WholeFrame();
+  factory().QueueEntityDestroy(gone->mID, gone);
+  WholeFrames(2);
+  const auto& ids = missile->GetComponent<c_SphereCollider>()->mTriggerIds;
+  ASSERT_FALSE(ids.empty());
+  ASSERT_EQ(factory().FindEntity(ids.front()), nullptr) << "a destroyed box's id at the front";
   Box("Wall", Vector3f{-2.2f, 1.0f, 10.0f}, Vector3f{3.0f, 3.0f, 0.2f}, "Wall");
-  Launch(Vector3f{-2.2f, 1.0f, 16.0f}, Vector3f{0, 0, -20});
+  Launch(waiting, Vector3f{0, 0, -20});
   for (int i = 0; i < 120 && Missile()->mActive; ++i) WholeFrame();
   EXPECT_FALSE(Missile()->mActive);
   EXPECT_EQ(At(missile), kParking);
@@ -117,36 +127,42 @@ TEST_F(BossWeapons, AHitParksTheMissileAndASwimmerLives) {
   struct Case {
     const char* label;
     bool swimming;
+    // The missile overlaps the boss first and the player after: the boss
+    // stays at the front of its trigger list, so the strike passes over it
+    // and only the hit ends the flight. Otherwise the player is the front.
+    bool bossFirst;
   };
-  const Case cases[] = {{"standing: killed", false}, {"swimming: lives", true}};
+  const Case cases[] = {
+      {"standing, struck first: killed", false, false},
+      {"standing, behind the boss: killed", false, true},
+      {"swimming, behind the boss: lives", true, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Fresh();
-    // The missile overlaps the boss first and the player after: the boss
-    // stays at the front of its trigger list, so the strike passes over it
-    // and only the hit ends the flight.
     World();
     MakeBoss();
     MakePillar(Vector3f{20, 1, 20});
     MakeDialogue();
-    const Vector3f between{-3.1f, kStandHeight, 0.0f};
-    MakeMissile(between);
+    const Vector3f at = c.bossFirst ? Vector3f{-3.1f, kStandHeight, 0.0f} : Vector3f{-1.6f, kStandHeight, 0.0f};
+    MakeMissile(at);
     Move(player, Vector3f{6.0f, kStandHeight, 6.0f});
     Begin();
     WholeFrames(2);
     if (c.swimming) PutPlayerIn(STATE_TYPE::SWIMMING);
     Move(player, kPlayerAt);
     WholeFrame();
-    Launch(between, Vector3f{});
+    Launch(at, Vector3f{});
     ForgetPlays();
     WholeFrame();
     EXPECT_FALSE(Missile()->mActive);
     EXPECT_EQ(At(missile), kParking);
     EXPECT_FALSE(Shown(missile));
     EXPECT_EQ(playerLogic->mHealth == 0, !c.swimming);
+    EXPECT_EQ(Log().find("Collided with Player\n") != std::string::npos, !c.bossFirst) << Log();
     c_UI* effect = ui->Find("UIBallExplosion");
     EXPECT_TRUE(effect->display);
-    EXPECT_LT((At(EntityOf(effect)) - between).Length(), 0.5f) << "where it struck, not where it parked";
+    EXPECT_LT((At(EntityOf(effect)) - at).Length(), 0.5f) << "where it struck, not where it parked";
     EXPECT_EQ(PlaysOf("BombExplosion.wav") + PlaysOf("Boss_39.wav"), 1) << "the taunt after the blast";
     EXPECT_EQ(PlaysOf("Boss_39.wav"), c.swimming ? 0 : 1);
     WholeFrames(5);
