@@ -192,7 +192,13 @@ void s_Logic::RegisterLua(LuaState& lua) {
       .ReadOnlyField("mStateType", &LogicState::mStateType)
       .ReadOnlyField("mParent", &LogicState::mParent)
       .Field("mActive", &LogicState::mActive)
-      .Method("Reset", [](LogicState& state) { state.Reset(); });
+      // A state a script made has no owner and belongs to no level: there is
+      // nothing of its own to put back, and the game's Reset would reach the
+      // running level (a switch's ends the live door pan and frees the
+      // player) or the owner it lacks.
+      .Method("Reset", [](LogicState& state) {
+        if (state.mParent) state.Reset();
+      });
 
   NewStateUsertype<StretchingState>(lua, "StretchingState")
       .Constructor<>()
