@@ -523,6 +523,10 @@ class Player {
     } else if (c.what == "shown") {
       value = Displayed(c.name);
       seen = "\"" + c.name + "\" " + (value ? "is" : "is not") + " displayed";
+    } else if (c.what == "frame") {
+      c_UI* ui = Element(c.name);
+      value = ui && ui->currIndex == static_cast<unsigned>(c.number);
+      seen = ui ? "\"" + c.name + "\" shows cell " + std::to_string(ui->currIndex) : "there is no \"" + c.name + "\"";
     } else if (c.what == "loads") {
       value = mLoads == static_cast<int>(c.number);
       seen = std::to_string(mLoads) + " scene loads since the start";

@@ -60,6 +60,11 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
     c.name = w[i];
     return true;
   }
+  if (c.what == "frame") {
+    if (left != 3 || w[i + 1] != "is" || !Number(w[i + 2], c.number)) return why = "write: frame <element> is <n>", false;
+    c.name = w[i];
+    return true;
+  }
   if (c.what == "group" || c.what == "loads") {
     if (left != 2 || w[i] != "is" || !Number(w[i + 1], c.number)) return why = "write: " + c.what + " is <number>", false;
     return true;

@@ -20,6 +20,7 @@
 //   scene is <file>    playing    paused    cleared    focused
 //   shown <element>    group is <n>    log has <text...>
 //   loads is <n>       (scenes loaded since the start, reloads included)
+//   frame <element> is <n>   (the element's sprite-sheet cell)
 //   player <field> <op> <number>   fields: health energy maxenergy moved
 //                                   (distance from the last mark) locked
 //                                   ground swimming; op: < <= > >= ==
