@@ -39,7 +39,7 @@
 #include "Engine/UI/c_UI.h"
 #include "Engine/UI/s_UI.h"
 #include "tests/playthrough/Route.h"
-#include "tests/playthrough/XPointer.h"
+#include "tests/editor_scene/XPointer.h"
 #include "tests/support/WindowPicture.h"
 
 namespace fs = std::filesystem;
@@ -281,8 +281,7 @@ class Player {
 
  private:
   bool Start() {
-    std::string error;
-    if (!xpointer::Open(error)) return Fail(error), false;
+    if (!xpointer::Open()) return Fail("no X connection for the pointer"), false;
     if (mRoute.pad) {
       if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return Fail(std::string("no joysticks: ") + SDL_GetError()), false;
       SDL_VirtualJoystickDesc d{};
@@ -412,6 +411,24 @@ class Player {
     }
   }
 
+  // A key or button tapped: down now, up `held` frames later, done `after`
+  // frames after that.
+  template <typename Set>
+  bool Tap(Set set, int held, int after) {
+    if (mPhase == 0) {
+      set(true);
+      NextPhase();
+      return false;
+    }
+    if (mPhase == 1) {
+      if (InPhase() < held) return false;
+      set(false);
+      NextPhase();
+      return false;
+    }
+    return InPhase() >= after;
+  }
+
   // Runs a step; true when it is done, false while frames must pass.
   bool RunStep(const route::Step& s) {
     using route::Verb;
@@ -425,19 +442,8 @@ class Player {
         return false;
       }
       case Verb::Press:
-        if (mPhase == 0) {
-          if (!NeedFocus()) return false;
-          Key(s.key, true);
-          NextPhase();
-          return false;
-        }
-        if (mPhase == 1) {
-          if (InPhase() < 2) return false;
-          Key(s.key, false);
-          NextPhase();
-          return false;
-        }
-        return InPhase() >= 1;
+        if (mPhase == 0 && !NeedFocus()) return false;
+        return Tap([&](bool down) { Key(s.key, down); }, 2, 1);
       case Verb::Hold:
       case Verb::Release:
         if (!NeedFocus()) return false;
@@ -448,18 +454,7 @@ class Player {
         return PointerStep(s, s.verb == Verb::Click);
       case Verb::PadPress:
         if (!PadReady()) return false;
-        if (mPhase == 0) {
-          SDL_JoystickSetVirtualButton(mPad, PadButton(s.key), 1);
-          NextPhase();
-          return false;
-        }
-        if (mPhase == 1) {
-          if (InPhase() < 3) return false;
-          SDL_JoystickSetVirtualButton(mPad, PadButton(s.key), 0);
-          NextPhase();
-          return false;
-        }
-        return InPhase() >= 2;
+        return Tap([&](bool down) { SDL_JoystickSetVirtualButton(mPad, PadButton(s.key), down ? 1 : 0); }, 3, 2);
       case Verb::PadHold:
       case Verb::PadRelease:
         if (!PadReady()) return false;

@@ -61,11 +61,11 @@ TEST(Route, RefusesFaultsWithTheirLine) {
   }
 }
 
-// Every committed route reads without a fault (a broken route fails here,
-// not minutes into a play-through).
+// Every committed route, blocked ones too, reads without a fault (a broken
+// route fails here, not minutes into a play-through).
 TEST(Route, EveryCommittedRouteReads) {
   int n = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(VELITH_SOURCE_DIR "/tests/playthrough/routes")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELITH_SOURCE_DIR "/tests/playthrough/routes")) {
     if (entry.path().extension() != ".route") continue;
     route::Route r;
     std::string error;
