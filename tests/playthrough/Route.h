@@ -1,0 +1,70 @@
+#pragma once
+// A play-through route: the scene the game starts in and the steps a player
+// takes through it, read from a text file that reads like a walkthrough.
+//
+//   # comment                       (anywhere after '#')
+//   scene mainmenu.txt              the scene Config.txt names (first line)
+//   pad                             a virtual game controller is attached
+//   wait 30                         30 frames pass
+//   wait until shown Start within 120
+//   press Enter | hold W | release W
+//   click Start                     the pointer moves onto the element, clicks
+//   point Start                     the pointer moves onto the element
+//   pad press A | pad hold A | pad release A
+//   pad stick 0 1                   left stick x y, each -1 to 1 (y up)
+//   mark                            remembers the player's position
+//   expect <condition>
+//   shot first-frame [varied] [drawn <element>...]
+//
+// Conditions (each may start with "not"):
+//   scene is <file>    playing    paused    cleared    focused
+//   shown <element>    group is <n>    log has <text...>
+//   loads is <n>       (scenes loaded since the start, reloads included)
+//   frame <element> is <n>   (the element's sprite-sheet cell)
+//   player <field> <op> <number>   fields: health energy maxenergy moved
+//                                   (distance from the last mark) locked
+//                                   ground swimming; op: < <= > >= ==
+#include <string>
+#include <vector>
+
+namespace route {
+
+enum class Verb { Wait, WaitUntil, Press, Hold, Release, Click, Point, PadPress, PadHold, PadRelease, PadStick, Mark, Expect, Shot };
+
+struct Condition {
+  bool negate = false;
+  std::string what;                // "scene", "playing", "shown", "player", ...
+  std::string name;                // scene file, element, player field, log text
+  std::string op;                  // comparison for "player"
+  double number = 0.0;             // frames for "group", operand for "player"
+};
+
+struct Step {
+  int line = 0;
+  std::string text;                // the line as written, for reports
+  Verb verb = Verb::Wait;
+  int frames = 0;                  // wait: frames; wait until: the limit
+  std::string key;                 // key, pad button, element or shot name
+  double x = 0.0, y = 0.0;         // pad stick
+  Condition condition;
+  bool varied = false;             // shot: the picture must not be uniform
+  std::vector<std::string> drawn;  // shot: elements that must show on it
+};
+
+struct Route {
+  std::string file;
+  std::string scene;
+  bool pad = false;
+  std::vector<Step> steps;
+};
+
+// Reads a route; on a fault returns false with "file:line: what" in error.
+bool Parse(const std::string& text, const std::string& file, Route& out, std::string& error);
+bool Load(const std::string& path, Route& out, std::string& error);
+
+// The SDL scancode of a key name ("W", "Enter", "Space", "Esc", "Up", "F1",
+// "Shift", ...), or 0. The debug keys of the game are refused: a route that
+// needs one to get through shows a fault of the content or the game.
+int KeyScancode(const std::string& name, std::string& error);
+
+}  // namespace route

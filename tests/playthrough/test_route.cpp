@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/playthrough/Route.h"
+
+// A route reads like a walkthrough and keeps each step's line for reports.
+TEST(Route, ReadsAWalkthrough) {
+  route::Route r;
+  std::string error;
+  ASSERT_TRUE(route::Parse("# the default level\nscene DefaultLevel.txt\npad\n\n"
+                           "wait until playing within 60   # first frames\n"
+                           "mark\nhold W\nwait 60\nrelease W\n"
+                           "expect player moved > 0.5\nexpect not shown Start\n"
+                           "click Start\npad stick 0 1\nshot walked varied drawn ShadowGauge LevelCleared\n",
+                           "walk.route", r, error))
+      << error;
+  EXPECT_EQ(r.scene, "DefaultLevel.txt");
+  EXPECT_TRUE(r.pad);
+  ASSERT_EQ(r.steps.size(), 10u);
+  EXPECT_EQ(r.steps[0].verb, route::Verb::WaitUntil);
+  EXPECT_EQ(r.steps[0].frames, 60);
+  EXPECT_EQ(r.steps[0].condition.what, "playing");
+  EXPECT_EQ(r.steps[0].line, 5);
+  EXPECT_EQ(r.steps[0].text, "wait until playing within 60");
+  EXPECT_EQ(r.steps[5].condition.name, "moved");
+  EXPECT_EQ(r.steps[5].condition.op, ">");
+  EXPECT_DOUBLE_EQ(r.steps[5].condition.number, 0.5);
+  EXPECT_TRUE(r.steps[6].condition.negate);
+  EXPECT_EQ(r.steps[8].y, 1.0);
+  EXPECT_TRUE(r.steps[9].varied);
+  EXPECT_EQ(r.steps[9].drawn, (std::vector<std::string>{"ShadowGauge", "LevelCleared"}));
+}
+
+// A faulty route is refused with its file and line, before anything runs;
+// the game's debug keys are refused as a fault.
+TEST(Route, RefusesFaultsWithTheirLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"wait 3\n", "x.route:1: the route starts with: scene <file>"},
+      {"scene a.txt\n", "x.route:1: the route has no steps"},
+      {"scene a.txt\nwait 3\nscene b.txt\n", "x.route:3: the scene is named once, before the steps"},
+      {"scene a.txt\n\npress 9\n", "x.route:3: the key \"9\" is a debug key: a route may not need it"},
+      {"scene a.txt\nhold F6\n", "x.route:2: the key \"F6\" is a debug key: a route may not need it"},
+      {"scene a.txt\npress 0\n", "x.route:2: the key \"0\" is a debug key: a route may not need it"},
+      {"scene a.txt\npress Banana\n", "x.route:2: unknown key \"Banana\""},
+      {"scene a.txt\nwait until playing\n", "x.route:2: write: wait <frames>, or wait until <condition> within <frames>"},
+      {"scene a.txt\nexpect player speed > 1\n", "x.route:2: unknown player field \"speed\""},
+      {"scene a.txt\nexpect player health ~ 1\n", "x.route:2: unknown comparison \"~\""},
+      {"scene a.txt\nexpect flying\n", "x.route:2: unknown condition \"flying\""},
+      {"scene a.txt\npad stick 2 0\n", "x.route:2: write: pad stick <x> <y>, each from -1 to 1"},
+      {"scene a.txt\nwait 1\npad\n", "x.route:3: \"pad\" comes before the steps"},
+  };
+  for (const auto& c : cases) {
+    route::Route r;
+    std::string error;
+    EXPECT_FALSE(route::Parse(c.text, "x.route", r, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+// Every committed route, blocked ones too, reads without a fault (a broken
+// route fails here, not minutes into a play-through).
+TEST(Route, EveryCommittedRouteReads) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELITH_SOURCE_DIR "/tests/playthrough/routes")) {
+    if (entry.path().extension() != ".route") continue;
+    route::Route r;
+    std::string error;
+    EXPECT_TRUE(route::Load(entry.path().string(), r, error)) << error;
+    ++n;
+  }
+  EXPECT_GT(n, 0);
+}
