@@ -32,6 +32,7 @@
 #include "Platform/VirtualKeyState.h"
 #include "Platform/VirtualKeys.h"
 #include "tests/content_levels/LevelScene.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/WindowPicture.h"
 
 namespace levels {
@@ -109,8 +110,9 @@ struct Shot {
   bool playerFound = false;
 };
 
-// Runs the program as the game alone on `level`, with a clock of its own
-// (1/30 s a frame): `step` is called before every frame with its number
+// Runs the program as the game alone on `level`, on an X server of its own
+// (the follow camera turns by where the display's pointer is) and with a
+// clock of its own (1/30 s a frame): `step` is called before every frame with its number
 // (from 1) and ends the run by answering false; `picture`, called before a
 // frame is shown, answers whether to read that frame back into `read`.
 void Play(const std::string& level, const std::function<bool(Engine&, int)>& step,
@@ -120,6 +122,12 @@ void Play(const std::string& level, const std::function<bool(Engine&, int)>& ste
     std::ofstream config(folder + "/Assets/Serialization/Engine/Config.txt", std::ios::binary);
     config << kConfigHead << '"' << level << "\"\n";
   }
+  test::OwnDisplay display;
+  std::string error;
+  ASSERT_TRUE(display.Start(width + 64, height + 64, error)) << error;
+  const char* shared = std::getenv("DISPLAY");
+  const std::string sharedDisplay = shared ? shared : "";
+  setenv("DISPLAY", display.display.c_str(), 1);
   const std::filesystem::path back = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   ReleaseAllKeys();
@@ -146,6 +154,11 @@ void Play(const std::string& level, const std::function<bool(Engine&, int)>& ste
   ReleaseAllKeys();
   std::filesystem::current_path(back);
   std::filesystem::remove_all(folder);
+  if (shared) {
+    setenv("DISPLAY", sharedDisplay.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
 }
 
 // The picture of frame `frames` as drawn and, the next frame, with every

@@ -40,6 +40,7 @@
 #include "Engine/UI/s_UI.h"
 #include "tests/playthrough/Route.h"
 #include "tests/editor_scene/XPointer.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/WindowPicture.h"
 
 namespace fs = std::filesystem;
@@ -52,50 +53,6 @@ constexpr long long kFrameNs = 16'666'667;  // the fixed 1/60 s
 constexpr int kFocusFrames = 120;           // frames the window may take to get the focus
 constexpr int kSettleFrames = 240;          // frames a clicked element may take to show and settle
 constexpr int kPointerFrames = 30;          // frames the pointer may take to arrive
-
-// ---- The X server of this route.
-
-struct XServer {
-  pid_t pid = -1;
-  std::string display;
-
-  bool Start(std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) return error = "no pipe for Xvfb", false;
-    pid = fork();
-    if (pid < 0) return error = "cannot fork for Xvfb", false;
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      const std::string screen = std::to_string(kWidth + 160) + "x" + std::to_string(kHeight + 120) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return error = "Xvfb did not start (is the package xvfb installed?)", false;
-    }
-    display = ":" + number;
-    return true;
-  }
-  void Stop() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = -1;
-  }
-};
 
 // ---- The scratch folder the game runs in.
 
@@ -679,8 +636,8 @@ int main(int argc, char** argv) {
   fs::remove_all(shots, ec);
   fs::create_directories(shots);
 
-  XServer server;
-  if (!server.Start(error)) {
+  test::OwnDisplay server;
+  if (!server.Start(kWidth + 160, kHeight + 120, error)) {
     std::fprintf(stderr, "ROUTE NOT RUN: %s\n", error.c_str());
     return 1;
   }
