@@ -2,7 +2,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 # velith_add_test(<name> SOURCES <files...> [EDITOR | APPLICATION]
-#                 [RUN_SERIAL] [POINTER] [LABELS <label>] [TIMEOUT <s>])
+#                 [RUN_SERIAL] [LABELS <label>] [TIMEOUT <s>])
 # Builds one GoogleTest executable linked with the engine library (EDITOR
 # adds the editor library and with it the interface library; APPLICATION the
 # program's RunApplication and the editor); every TEST
@@ -11,7 +11,7 @@ include(GoogleTest)
 # sanitizer build (cmake/sanitizer_defaults.cpp); the environment the sound and
 # controller layers need is set by scripts/test.sh.
 function(velith_add_test name)
-  cmake_parse_arguments(T "EDITOR;APPLICATION;RUN_SERIAL;POINTER" "TIMEOUT;LABELS" "SOURCES" ${ARGN})
+  cmake_parse_arguments(T "EDITOR;APPLICATION;RUN_SERIAL" "TIMEOUT;LABELS" "SOURCES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE velith_engine GTest::gtest GTest::gtest_main GTest::gmock)
   if(T_APPLICATION)
@@ -32,12 +32,6 @@ function(velith_add_test name)
   # Tests that move the display's one pointer run alone.
   if(T_RUN_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
-  endif()
-  # Tests that play a level with its follow camera, which puts the display's
-  # one pointer back in the middle of its own window every frame and reads
-  # the camera's turn from where the pointer is, take turns with each other.
-  if(T_POINTER)
-    list(APPEND props RESOURCE_LOCK display_pointer)
   endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -26,6 +26,7 @@
 #include "Engine/UI/s_UI.h"
 #include "Platform/VirtualKeyState.h"
 #include "tests/content_ui/ContentFiles.h"
+#include "tests/support/OwnDisplay.h"
 #include "tests/support/WindowPicture.h"
 
 namespace content {
@@ -51,8 +52,16 @@ class ProgramRun {
   }
 
   // Runs the program until `step` (called before every frame with the frame
-  // number, from 1) answers false, or `maxFrames` frames have run.
+  // number, from 1) answers false, or `maxFrames` frames have run, on an X
+  // server of its own: a pointer moved by another test over the menu would
+  // choose its buttons.
   void Run(const std::function<bool(Engine&, int frame)>& step, int maxFrames) {
+    test::OwnDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(1280 + 64, 720 + 64, error)) << error;
+    const char* shared = std::getenv("DISPLAY");
+    const std::string sharedDisplay = shared ? shared : "";
+    setenv("DISPLAY", display.display.c_str(), 1);
     const std::filesystem::path back = std::filesystem::current_path();
     std::filesystem::current_path(mFolder);
     ReleaseKeys();
@@ -80,6 +89,11 @@ class ProgramRun {
     mExit = RunApplication(options);
     ReleaseKeys();
     std::filesystem::current_path(back);
+    if (shared) {
+      setenv("DISPLAY", sharedDisplay.c_str(), 1);
+    } else {
+      unsetenv("DISPLAY");
+    }
   }
 
   // The picture of the frame about to run (ready after it).
