@@ -24,6 +24,10 @@ void MoveTo(int x, int y) {
   XFlush(gDisplay);
 }
 
+void Sync() {
+  if (gDisplay) XSync(gDisplay, False);
+}
+
 void LeftButton(bool down) {
   if (!gDisplay) return;
   XTestFakeButtonEvent(gDisplay, 1, down ? True : False, CurrentTime);

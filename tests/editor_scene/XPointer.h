@@ -6,5 +6,8 @@ bool Open();
 void Close();
 // Screen coordinates.
 void MoveTo(int x, int y);
+// Waits until the server has handled every request sent so far (so the
+// program's next look at its event queue finds their events).
+void Sync();
 void LeftButton(bool down);
 }  // namespace xpointer

@@ -32,8 +32,18 @@
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/MainLoop.h"
 #include "Engine/Core/s_Windows.h"
+#include "Engine/Graphics/c_Camera.h"
+#include "Engine/Graphics/c_Graphics.h"
+#include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Input/s_Input.h"
+#include "Engine/Logic/LogicEnums.h"
+#include "Engine/Logic/LogicState.h"
+#include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/c_Logic.h"
+#include "Engine/Physics/c_AABBCollider.h"
+#include "Engine/Physics/c_CapsuleCollider.h"
+#include "Engine/Physics/c_OOBBCollider.h"
+#include "Engine/Physics/c_SphereCollider.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Transform/c_Transform.h"
 #include "Engine/UI/c_UI.h"
@@ -53,6 +63,9 @@ constexpr long long kFrameNs = 16'666'667;  // the fixed 1/60 s
 constexpr int kFocusFrames = 120;           // frames the window may take to get the focus
 constexpr int kSettleFrames = 240;          // frames a clicked element may take to show and settle
 constexpr int kPointerFrames = 30;          // frames the pointer may take to arrive
+constexpr float kArrived = 0.6f;            // how near "walk to" brings the player
+constexpr float kFacing = 4.0f;             // degrees within which "face" is done
+constexpr int kTurnEvery = 3;               // frames between two pointer turns
 
 // ---- The scratch folder the game runs in.
 
@@ -96,6 +109,46 @@ bool PlayerPosition(Vector3f& out) {
   if (!t) return false;
   out = t->fGetTranslation();
   return true;
+}
+
+// A scene entity by name.
+Entity* Named(const std::string& name) { return g_Engine ? g_Engine->factory.FindEntityByName(name) : nullptr; }
+
+// The player's way forward: where W takes it, the active camera's front on
+// the ground, in degrees from +x towards +z.
+bool ForwardYaw(float& yaw) {
+  if (!g_s_Graphics) return false;
+  const c_Camera& camera = g_s_Graphics->ActiveCamera();
+  if (camera.Front.x == 0.0f && camera.Front.z == 0.0f) return false;
+  yaw = std::atan2(camera.Front.z, camera.Front.x) * 180.0f / 3.14159265f;
+  return true;
+}
+
+float Wrapped(float degrees) {
+  while (degrees > 180.0f) degrees -= 360.0f;
+  while (degrees < -180.0f) degrees += 360.0f;
+  return degrees;
+}
+
+bool Solid(Entity* e) {
+  if (auto* c = e->GetComponent<c_AABBCollider>(); c && c->isEnable && !c->isTrigger) return true;
+  if (auto* c = e->GetComponent<c_OOBBCollider>(); c && c->isEnable && !c->isTrigger) return true;
+  if (auto* c = e->GetComponent<c_SphereCollider>(); c && c->isEnable && !c->isTrigger) return true;
+  if (auto* c = e->GetComponent<c_CapsuleCollider>(); c && c->isEnable && !c->isTrigger) return true;
+  return false;
+}
+
+std::string StateName(int32_t type) {
+  for (const property::enum_row& row : kStateTypeNames)
+    if (row.m_Value == type) return std::string(row.m_Name);
+  return std::to_string(type);
+}
+
+// The current state of the entity's machine, by name, or "" without one.
+std::string CurrentState(Entity* e) {
+  c_Logic* logic = e ? e->GetComponent<c_Logic>() : nullptr;
+  StateMachine* machine = logic ? logic->mStateMachine : nullptr;
+  return machine && machine->mCurrentState ? StateName(machine->mCurrentState->mStateType) : "";
 }
 
 SDL_Window* Window() { return g_s_Windows ? g_s_Windows->Handle() : nullptr; }
@@ -386,6 +439,73 @@ class Player {
     return InPhase() >= after;
   }
 
+  // Turns the camera with the pointer towards (x, z) from the player: every
+  // few frames the pointer is put off the window's centre by the turn still
+  // wanted (the follow camera reads it there and puts it back). Returns the
+  // turn left in degrees, or a large number without a player or camera.
+  float Steer(double x, double z) {
+    Vector3f p;
+    float yaw = 0.0f;
+    if (!PlayerPosition(p) || !ForwardYaw(yaw)) return 1000.0f;
+    const float dx = static_cast<float>(x) - p.x, dz = static_cast<float>(z) - p.z;
+    if (dx * dx + dz * dz < 1e-6f) return 0.0f;
+    const float left = Wrapped(std::atan2(dz, dx) * 180.0f / 3.14159265f - yaw);
+    if (std::fabs(left) > 0.5f && InPhase() % kTurnEvery == 0) {
+      const float sensitivity = g_s_Graphics ? g_s_Graphics->ActiveCamera().MouseSensitivity : 0.1f;
+      float pixels = 0.8f * left / (sensitivity > 0.0f ? sensitivity : 0.1f);
+      pixels = std::clamp(pixels, -200.0f, 200.0f);
+      if (std::fabs(pixels) >= 1.0f) {
+        int w = WindowWidth, h = WindowHeight;
+        if (Window()) SDL_GetWindowSize(Window(), &w, &h);
+        MovePointer(w / 2 + static_cast<int>(std::lround(pixels)), h / 2);
+        xpointer::Sync();
+      }
+    }
+    return left;
+  }
+
+  bool Face(const route::Step& s) {
+    if (!NeedFocus()) return false;
+    const float left = Steer(s.x, s.y);
+    if (std::fabs(left) <= kFacing) return true;
+    if (InPhase() >= s.frames) {
+      std::ostringstream o;
+      o << "not facing (" << s.x << ", " << s.y << ") within " << s.frames << " frames: " << left << " degrees left";
+      Fail(o.str());
+    }
+    return false;
+  }
+
+  // Holds W (and Shift to run) while steering, until the player is near the
+  // point; then lets go.
+  bool WalkTo(const route::Step& s) {
+    if (!NeedFocus()) return false;
+    if (mPhase == 0) {
+      if (s.run) Key("Shift", true);
+      Key("W", true);
+      NextPhase();
+      return false;
+    }
+    Steer(s.x, s.y);
+    Vector3f p;
+    const bool have = PlayerPosition(p);
+    const float dx = static_cast<float>(s.x) - p.x, dz = static_cast<float>(s.y) - p.z;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    if (have && distance <= kArrived) {
+      Key("W", false);
+      if (s.run) Key("Shift", false);
+      return true;
+    }
+    if (InPhase() >= s.frames) {
+      Key("W", false);
+      if (s.run) Key("Shift", false);
+      std::ostringstream o;
+      o << "not at (" << s.x << ", " << s.y << ") within " << s.frames << " frames: " << distance << " away";
+      Fail(o.str());
+    }
+    return false;
+  }
+
   // Runs a step; true when it is done, false while frames must pass.
   bool RunStep(const route::Step& s) {
     using route::Verb;
@@ -434,6 +554,10 @@ class Player {
       }
       case Verb::Shot:
         return Shot(s);
+      case Verb::Face:
+        return Face(s);
+      case Verb::WalkTo:
+        return WalkTo(s);
     }
     return true;
   }
@@ -511,19 +635,50 @@ class Player {
         const Vector3f d = now - mMark;
         v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
       }
-      if (c.op.empty()) value = v != 0.0;
-      else if (c.op == "<") value = v < c.number;
-      else if (c.op == "<=") value = v <= c.number;
-      else if (c.op == ">") value = v > c.number;
-      else if (c.op == ">=") value = v >= c.number;
-      else value = v == c.number;
+      value = Compare(v, c);
       std::ostringstream o;
       o << "player " << c.name << " is " << v;
       seen = o.str();
+    } else if (c.what == "entity") {
+      Entity* e = Named(c.name);
+      if (c.field == "exists") {
+        value = e != nullptr;
+        seen = "\"" + c.name + "\" " + (value ? "exists" : "does not exist");
+      } else if (!e) {
+        why = "there is no entity \"" + c.name + "\"";
+        return false;
+      } else if (c.field == "state") {
+        const std::string state = CurrentState(e);
+        value = state == c.text;
+        seen = "\"" + c.name + "\" is in state " + (state.empty() ? "(none)" : state);
+      } else {
+        double v = 0.0;
+        c_Transform* t = e->GetComponent<c_Transform>();
+        const Vector3f at = t ? t->fGetTranslation() : Vector3f{};
+        if (c.field == "x") v = at.x;
+        else if (c.field == "y") v = at.y;
+        else if (c.field == "z") v = at.z;
+        else if (c.field == "health") v = e->GetComponent<c_Logic>() ? e->GetComponent<c_Logic>()->mHealth : 0;
+        else if (c.field == "drawn") v = e->GetComponent<c_Graphics>() && e->GetComponent<c_Graphics>()->isActive;
+        else if (c.field == "solid") v = Solid(e);
+        value = Compare(v, c);
+        std::ostringstream o;
+        o << "\"" << c.name << "\" " << c.field << " is " << v;
+        seen = o.str();
+      }
     }
     const bool holds = value != c.negate;
     if (!holds) why = "expected " + std::string(c.negate ? "not " : "") + Describe(c) + "; " + seen;
     return holds;
+  }
+
+  static bool Compare(double v, const route::Condition& c) {
+    if (c.op.empty()) return v != 0.0;
+    if (c.op == "<") return v < c.number;
+    if (c.op == "<=") return v <= c.number;
+    if (c.op == ">") return v > c.number;
+    if (c.op == ">=") return v >= c.number;
+    return v == c.number;
   }
 
   static std::string Describe(const route::Condition& c) {
@@ -531,6 +686,7 @@ class Player {
     if (c.what == "scene") s += " is " + c.name;
     else if (c.what == "group" || c.what == "loads") s += " is " + std::to_string(static_cast<int>(c.number));
     else if (c.what == "log") s += " has \"" + c.name + "\"";
+    else if (c.what == "entity") s += " " + c.name + " " + c.field + (c.field == "state" ? " is " + c.text : "");
     else if (!c.name.empty()) s += " " + c.name;
     if (!c.op.empty()) {
       std::ostringstream o;
@@ -571,7 +727,7 @@ class Player {
       PlayerPosition(pos);
       o << "  player at (" << pos.x << ", " << pos.y << ", " << pos.z << "), health " << p->mHealth << ", energy "
         << p->mShadowEnergy << "/" << p->mMaxShadowEnergy << ", locked " << p->mLockPlayerMovement << ", on ground "
-        << p->mOnGround << "\n";
+        << p->mOnGround << ", state " << CurrentState(PlayerEntity()) << "\n";
     } else {
       o << "  no player\n";
     }

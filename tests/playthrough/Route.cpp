@@ -92,6 +92,31 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
     if (!Number(w[i + 2], c.number)) return why = "\"" + w[i + 2] + "\" is not a number", false;
     return true;
   }
+  if (c.what == "entity") {
+    if (left < 2) return why = "write: entity <name> exists|state is <STATE>|<field> <op> <number>", false;
+    c.name = w[i];
+    c.field = w[i + 1];
+    if (c.field == "exists") {
+      if (left != 2) return why = "write: entity <name> exists", false;
+      return true;
+    }
+    if (c.field == "state") {
+      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> state is <STATE>", false;
+      c.text = w[i + 3];
+      return true;
+    }
+    static const char* const fields[] = {"x", "y", "z", "health", "drawn", "solid"};
+    bool known = false;
+    for (const char* f : fields) known = known || c.field == f;
+    if (!known) return why = "unknown entity field \"" + c.field + "\"", false;
+    if (left == 2 && (c.field == "drawn" || c.field == "solid")) return true;
+    if (left != 4) return why = "write: entity <name> <field> <op> <number>", false;
+    c.op = w[i + 2];
+    if (c.op != "<" && c.op != "<=" && c.op != ">" && c.op != ">=" && c.op != "==")
+      return why = "unknown comparison \"" + c.op + "\"", false;
+    if (!Number(w[i + 3], c.number)) return why = "\"" + w[i + 3] + "\" is not a number", false;
+    return true;
+  }
   return why = "unknown condition \"" + c.what + "\"", false;
 }
 
@@ -143,6 +168,20 @@ bool ParseStep(const std::vector<std::string>& w, Step& s, std::string& why) {
       return true;
     }
     return why = "write: pad press|hold|release <button>, or pad stick <x> <y>", false;
+  }
+  if (verb == "face") {
+    s.verb = Verb::Face;
+    if (n != 5 || w[3] != "within" || !Number(w[1], s.x) || !Number(w[2], s.y) || !Frames(w[4], s.frames))
+      return why = "write: face <x> <z> within <frames>", false;
+    return true;
+  }
+  if (verb == "walk" || verb == "run") {
+    s.verb = Verb::WalkTo;
+    s.run = verb == "run";
+    if (n != 6 || w[1] != "to" || w[4] != "within" || !Number(w[2], s.x) || !Number(w[3], s.y) ||
+        !Frames(w[5], s.frames))
+      return why = "write: " + verb + " to <x> <z> within <frames>", false;
+    return true;
   }
   if (verb == "mark") {
     s.verb = Verb::Mark;

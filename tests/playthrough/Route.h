@@ -13,6 +13,11 @@
 //   pad press A | pad hold A | pad release A
 //   pad stick 0 1                   left stick x y, each -1 to 1 (y up)
 //   mark                            remembers the player's position
+//   face 4 -10 within 120           turns the camera with the pointer until
+//                                   the player's way forward points there
+//   walk to 4 -10 within 600        holds W, steering with the pointer, until
+//                                   the player stands within 0.6 of (x, z);
+//                                   "run to" holds Shift as well
 //   expect <condition>
 //   shot first-frame [varied] [drawn <element>...]
 //
@@ -24,17 +29,29 @@
 //   player <field> <op> <number>   fields: health energy maxenergy moved
 //                                   (distance from the last mark) locked
 //                                   ground swimming; op: < <= > >= ==
+//   entity <name> exists            a scene entity of that name
+//   entity <name> <field> <op> <number>   fields: x y z (its position),
+//                                   health, drawn (its model is shown),
+//                                   solid (it has an enabled collider that
+//                                   is not a trigger)
+//   entity <name> state is <STATE>  its machine's current state, by its
+//                                   name in the logic's table (DOOR, ALERTED)
 #include <string>
 #include <vector>
 
 namespace route {
 
-enum class Verb { Wait, WaitUntil, Press, Hold, Release, Click, Point, PadPress, PadHold, PadRelease, PadStick, Mark, Expect, Shot };
+enum class Verb {
+  Wait, WaitUntil, Press, Hold, Release, Click, Point, PadPress, PadHold, PadRelease, PadStick, Mark, Expect, Shot,
+  Face, WalkTo
+};
 
 struct Condition {
   bool negate = false;
-  std::string what;                // "scene", "playing", "shown", "player", ...
-  std::string name;                // scene file, element, player field, log text
+  std::string what;                // "scene", "playing", "shown", "player", "entity", ...
+  std::string name;                // scene file, element, player field, log text, entity
+  std::string field;               // entity: its field; for "state" the state's name in `text`
+  std::string text;
   std::string op;                  // comparison for "player"
   double number = 0.0;             // frames for "group", operand for "player"
 };
@@ -45,7 +62,8 @@ struct Step {
   Verb verb = Verb::Wait;
   int frames = 0;                  // wait: frames; wait until: the limit
   std::string key;                 // key, pad button, element or shot name
-  double x = 0.0, y = 0.0;         // pad stick
+  double x = 0.0, y = 0.0;         // pad stick; face and walk: the point (x, z)
+  bool run = false;                // run to
   Condition condition;
   bool varied = false;             // shot: the picture must not be uniform
   std::vector<std::string> drawn;  // shot: elements that must show on it

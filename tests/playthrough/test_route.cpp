@@ -32,6 +32,32 @@ TEST(Route, ReadsAWalkthrough) {
   EXPECT_EQ(r.steps[9].drawn, (std::vector<std::string>{"ShadowGauge", "LevelCleared"}));
 }
 
+// Steering and the entity conditions read their points, fields and states.
+TEST(Route, ReadsSteeringAndEntities) {
+  route::Route r;
+  std::string error;
+  ASSERT_TRUE(route::Parse("scene a.txt\nface 4 -10.5 within 90\nrun to -2 3 within 600\nwalk to 0 0 within 5\n"
+                           "expect entity Door1 y > 3.5\nexpect not entity Key1 exists\n"
+                           "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n",
+                           "s.route", r, error))
+      << error;
+  ASSERT_EQ(r.steps.size(), 7u);
+  EXPECT_EQ(r.steps[0].verb, route::Verb::Face);
+  EXPECT_DOUBLE_EQ(r.steps[0].x, 4.0);
+  EXPECT_DOUBLE_EQ(r.steps[0].y, -10.5);
+  EXPECT_EQ(r.steps[0].frames, 90);
+  EXPECT_EQ(r.steps[1].verb, route::Verb::WalkTo);
+  EXPECT_TRUE(r.steps[1].run);
+  EXPECT_FALSE(r.steps[2].run);
+  EXPECT_EQ(r.steps[3].condition.field, "y");
+  EXPECT_EQ(r.steps[3].condition.op, ">");
+  EXPECT_TRUE(r.steps[4].condition.negate);
+  EXPECT_EQ(r.steps[4].condition.field, "exists");
+  EXPECT_EQ(r.steps[5].condition.name, "Enemy1");
+  EXPECT_EQ(r.steps[5].condition.text, "ALERTED");
+  EXPECT_TRUE(r.steps[6].condition.op.empty());
+}
+
 // A faulty route is refused with its file and line, before anything runs;
 // the game's debug keys are refused as a fault.
 TEST(Route, RefusesFaultsWithTheirLine) {
@@ -52,6 +78,12 @@ TEST(Route, RefusesFaultsWithTheirLine) {
       {"scene a.txt\nexpect flying\n", "x.route:2: unknown condition \"flying\""},
       {"scene a.txt\npad stick 2 0\n", "x.route:2: write: pad stick <x> <y>, each from -1 to 1"},
       {"scene a.txt\nwait 1\npad\n", "x.route:3: \"pad\" comes before the steps"},
+      {"scene a.txt\nwalk to 3 within 9\n", "x.route:2: write: walk to <x> <z> within <frames>"},
+      {"scene a.txt\nrun 3 4 within 9\n", "x.route:2: write: run to <x> <z> within <frames>"},
+      {"scene a.txt\nface 3 4\n", "x.route:2: write: face <x> <z> within <frames>"},
+      {"scene a.txt\nexpect entity Door1 colour > 1\n", "x.route:2: unknown entity field \"colour\""},
+      {"scene a.txt\nexpect entity Door1 state DOOR\n", "x.route:2: write: entity <name> state is <STATE>"},
+      {"scene a.txt\nexpect entity Door1 y >\n", "x.route:2: write: entity <name> <field> <op> <number>"},
   };
   for (const auto& c : cases) {
     route::Route r;
