@@ -28,6 +28,12 @@ void Sync() {
   if (gDisplay) XSync(gDisplay, False);
 }
 
+void Button(int button, bool down) {
+  if (!gDisplay) return;
+  XTestFakeButtonEvent(gDisplay, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+  XFlush(gDisplay);
+}
+
 void LeftButton(bool down) {
   if (!gDisplay) return;
   XTestFakeButtonEvent(gDisplay, 1, down ? True : False, CurrentTime);

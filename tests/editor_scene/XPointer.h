@@ -10,4 +10,6 @@ void MoveTo(int x, int y);
 // program's next look at its event queue finds their events).
 void Sync();
 void LeftButton(bool down);
+// Button 1 is the left, 3 the right.
+void Button(int button, bool down);
 }  // namespace xpointer

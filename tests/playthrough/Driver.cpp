@@ -324,6 +324,13 @@ class Player {
   void Key(const std::string& name, bool down) {
     std::string error;
     const int sc = route::KeyScancode(name, error);
+    if (down) mHeld.insert(name);
+    else mHeld.erase(name);
+    if (sc == route::kLeftButton || sc == route::kRightButton) {
+      xpointer::Button(sc == route::kLeftButton ? 1 : 3, down);
+      xpointer::Sync();
+      return;
+    }
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = Window() ? SDL_GetWindowID(Window()) : 0;
@@ -331,8 +338,6 @@ class Player {
     e.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
     e.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
     SDL_PushEvent(&e);
-    if (down) mHeld.insert(name);
-    else mHeld.erase(name);
   }
 
   static int PadButton(const std::string& name) {

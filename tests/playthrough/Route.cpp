@@ -218,6 +218,8 @@ int KeyScancode(const std::string& name, std::string& error) {
       {"Left", SDL_SCANCODE_LEFT},    {"Right", SDL_SCANCODE_RIGHT}, {"Tab", SDL_SCANCODE_TAB},
   };
   if (auto it = named.find(name); it != named.end()) return it->second;
+  if (name == "LeftButton") return kLeftButton;
+  if (name == "RightButton") return kRightButton;
   if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return SDL_SCANCODE_A + (name[0] - 'A');
   if (name.size() == 1 && name[0] >= '1' && name[0] <= '9') return SDL_SCANCODE_1 + (name[0] - '1');
   error = "unknown key \"" + name + "\"";

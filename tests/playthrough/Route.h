@@ -8,6 +8,7 @@
 //   wait 30                         30 frames pass
 //   wait until shown Start within 120
 //   press Enter | hold W | release W
+//   press LeftButton | hold RightButton   the mouse's buttons, where the pointer is
 //   click Start                     the pointer moves onto the element, clicks
 //   point Start                     the pointer moves onto the element
 //   pad press A | pad hold A | pad release A
@@ -81,8 +82,10 @@ bool Parse(const std::string& text, const std::string& file, Route& out, std::st
 bool Load(const std::string& path, Route& out, std::string& error);
 
 // The SDL scancode of a key name ("W", "Enter", "Space", "Esc", "Up", "F1",
-// "Shift", ...), or 0. The debug keys of the game are refused: a route that
+// "Shift", ...), kLeftButton or kRightButton for the mouse's, or 0. The debug keys of the game are refused: a route that
 // needs one to get through shows a fault of the content or the game.
 int KeyScancode(const std::string& name, std::string& error);
+inline constexpr int kLeftButton = 1001;
+inline constexpr int kRightButton = 1003;
 
 }  // namespace route

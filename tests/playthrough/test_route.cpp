@@ -36,12 +36,14 @@ TEST(Route, ReadsAWalkthrough) {
 TEST(Route, ReadsSteeringAndEntities) {
   route::Route r;
   std::string error;
-  ASSERT_TRUE(route::Parse("scene a.txt\nface 4 -10.5 within 90\nrun to -2 3 within 600\nwalk to 0 0 within 5\n"
+  ASSERT_TRUE(route::Parse("scene a.txt\nhold RightButton\nface 4 -10.5 within 90\nrun to -2 3 within 600\nwalk to 0 0 within 5\n"
                            "expect entity Door1 y > 3.5\nexpect not entity Key1 exists\n"
                            "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n",
                            "s.route", r, error))
       << error;
-  ASSERT_EQ(r.steps.size(), 7u);
+  ASSERT_EQ(r.steps.size(), 8u);
+  EXPECT_EQ(r.steps[0].key, "RightButton");
+  r.steps.erase(r.steps.begin());
   EXPECT_EQ(r.steps[0].verb, route::Verb::Face);
   EXPECT_DOUBLE_EQ(r.steps[0].x, 4.0);
   EXPECT_DOUBLE_EQ(r.steps[0].y, -10.5);
