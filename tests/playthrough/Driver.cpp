@@ -618,6 +618,13 @@ class Player {
     } else if (c.what == "log") {
       value = g_Engine->mLogText.find(c.name) != std::string::npos;
       seen = "the log " + std::string(value ? "has" : "lacks") + " \"" + c.name + "\"";
+    } else if (c.what == "light") {
+      const Vector3f d = g_s_Graphics ? g_s_Graphics->lightDir : Vector3f{};
+      const double yaw = std::atan2(d.z, d.x) * 180.0 / 3.14159265358979;
+      value = Compare(yaw, c);
+      std::ostringstream o;
+      o << "the light's yaw is " << yaw;
+      seen = o.str();
     } else if (c.what == "player") {
       c_Logic* p = PlayerLogic();
       if (!p) {

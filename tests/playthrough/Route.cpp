@@ -117,6 +117,15 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
     if (!Number(w[i + 3], c.number)) return why = "\"" + w[i + 3] + "\" is not a number", false;
     return true;
   }
+  if (c.what == "light") {
+    if (left != 3 || w[i] != "yaw") return why = "write: light yaw <op> <number>", false;
+    c.name = w[i];
+    c.op = w[i + 1];
+    if (c.op != "<" && c.op != "<=" && c.op != ">" && c.op != ">=" && c.op != "==")
+      return why = "unknown comparison \"" + c.op + "\"", false;
+    if (!Number(w[i + 2], c.number)) return why = "\"" + w[i + 2] + "\" is not a number", false;
+    return true;
+  }
   return why = "unknown condition \"" + c.what + "\"", false;
 }
 

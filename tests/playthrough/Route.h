@@ -37,6 +37,9 @@
 //                                   is not a trigger)
 //   entity <name> state is <STATE>  its machine's current state, by its
 //                                   name in the logic's table (DOOR, ALERTED)
+//   light yaw <op> <degrees>        the sun's way on the ground (where its
+//                                   shadows fall), from +x towards +z, -180
+//                                   to 180: A and D at a light switch turn it
 #include <string>
 #include <vector>
 

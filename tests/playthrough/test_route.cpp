@@ -60,6 +60,21 @@ TEST(Route, ReadsSteeringAndEntities) {
   EXPECT_TRUE(r.steps[6].condition.op.empty());
 }
 
+// The light's way reads as a comparison of its yaw.
+TEST(Route, ReadsTheLightsYaw) {
+  route::Route r;
+  std::string error;
+  ASSERT_TRUE(route::Parse("scene a.txt\nwait until light yaw < -135.5 within 90\nexpect not light yaw >= 0\n", "l.route", r,
+                           error))
+      << error;
+  ASSERT_EQ(r.steps.size(), 2u);
+  EXPECT_EQ(r.steps[0].condition.what, "light");
+  EXPECT_EQ(r.steps[0].condition.op, "<");
+  EXPECT_DOUBLE_EQ(r.steps[0].condition.number, -135.5);
+  EXPECT_TRUE(r.steps[1].condition.negate);
+  EXPECT_EQ(r.steps[1].condition.op, ">=");
+}
+
 // A faulty route is refused with its file and line, before anything runs;
 // the game's debug keys are refused as a fault.
 TEST(Route, RefusesFaultsWithTheirLine) {
@@ -86,6 +101,8 @@ TEST(Route, RefusesFaultsWithTheirLine) {
       {"scene a.txt\nexpect entity Door1 colour > 1\n", "x.route:2: unknown entity field \"colour\""},
       {"scene a.txt\nexpect entity Door1 state DOOR\n", "x.route:2: write: entity <name> state is <STATE>"},
       {"scene a.txt\nexpect entity Door1 y >\n", "x.route:2: write: entity <name> <field> <op> <number>"},
+      {"scene a.txt\nexpect light angle > 3\n", "x.route:2: write: light yaw <op> <number>"},
+      {"scene a.txt\nexpect light yaw ~ 3\n", "x.route:2: unknown comparison \"~\""},
   };
   for (const auto& c : cases) {
     route::Route r;
