@@ -1,14 +1,11 @@
 #version 430 core
-// Depth only. Hidden objects and cut-out holes in the diffuse texture cast no
-// shadow; a partly transparent object still does.
+// Depth only. Hidden objects and nearly invisible ones cast no shadow; a
+// partly transparent object still does. The diffuse texture is not read:
+// a texture lookup for every fragment of three 2048 x 2048 maps is most of
+// a frame's cost under a software renderer, and no texture of the game cuts
+// holes out of a shadow.
 layout(location = 1) in vec2 vTexCoords;
 
-// Depth needs only the diffuse texture of the material the draws send.
-struct Material {
-  sampler2D diffuseTexture;
-};
-
-uniform Material material;
 uniform int drawObject;
 uniform float alpha;
 
@@ -16,5 +13,5 @@ const float CUTOUT = 0.1;
 
 void main() {
   if (drawObject == 0) discard;
-  if (texture(material.diffuseTexture, vTexCoords).a * alpha < CUTOUT) discard;
+  if (alpha < CUTOUT) discard;
 }

@@ -46,10 +46,10 @@ void AddBones(List& list) {
   list.push_back({uniform::Element(uniform::BonesPrefix, kMaxBones - 1), false});
 }
 
-// The four material uniforms; the depth programs read only the diffuse
-// texture (its alpha cuts out holes).
+// The four material uniforms; the depth programs read none of them (the
+// draws send them all the same).
 void AddMaterial(List& list, bool depthProgram) {
-  Add(list, uniform::MaterialDiffuse);
+  Add(list, uniform::MaterialDiffuse, depthProgram);
   Add(list, uniform::MaterialNormal, depthProgram);
   Add(list, uniform::MaterialSpecular, depthProgram);
   Add(list, uniform::MaterialShininess, depthProgram);
