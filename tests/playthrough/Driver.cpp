@@ -145,13 +145,14 @@ std::string StateName(int32_t type) {
   return std::to_string(type);
 }
 
+// The current state of the entity's machine, or null without one.
 LogicState* CurrentStateOf(Entity* e) {
   c_Logic* logic = e ? e->GetComponent<c_Logic>() : nullptr;
   StateMachine* machine = logic ? logic->mStateMachine : nullptr;
   return machine ? machine->mCurrentState : nullptr;
 }
 
-// The current state of the entity's machine, by name, or "" without one.
+// The same by name, or "".
 std::string CurrentState(Entity* e) {
   LogicState* state = CurrentStateOf(e);
   return state ? StateName(state->mStateType) : "";

@@ -101,7 +101,8 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
       return true;
     }
     if (c.field == "state" || c.field == "node") {
-      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> " + c.field + " is <" + (c.field == "state" ? "STATE" : "NODE") + ">", false;
+      const std::string form = c.field == "state" ? " is <STATE>" : " is <NODE>";
+      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> " + c.field + form, false;
       c.text = w[i + 3];
       return true;
     }
