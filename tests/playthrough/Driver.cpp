@@ -38,6 +38,7 @@
 #include "Engine/Input/s_Input.h"
 #include "Engine/Logic/LogicEnums.h"
 #include "Engine/Logic/LogicState.h"
+#include "Engine/Logic/LogicStateNode.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Physics/c_AABBCollider.h"
@@ -144,11 +145,27 @@ std::string StateName(int32_t type) {
   return std::to_string(type);
 }
 
-// The current state of the entity's machine, by name, or "" without one.
-std::string CurrentState(Entity* e) {
+// The current state of the entity's machine, or null without one.
+LogicState* CurrentStateOf(Entity* e) {
   c_Logic* logic = e ? e->GetComponent<c_Logic>() : nullptr;
   StateMachine* machine = logic ? logic->mStateMachine : nullptr;
-  return machine && machine->mCurrentState ? StateName(machine->mCurrentState->mStateType) : "";
+  return machine ? machine->mCurrentState : nullptr;
+}
+
+// The same by name, or "".
+std::string CurrentState(Entity* e) {
+  LogicState* state = CurrentStateOf(e);
+  return state ? StateName(state->mStateType) : "";
+}
+
+// The current node of that state, by name, or "" without one.
+std::string CurrentNode(Entity* e) {
+  LogicState* state = CurrentStateOf(e);
+  if (!state || !state->mCurrentNode) return "";
+  const int32_t type = state->mCurrentNode->mNodeType;
+  for (const property::enum_row& row : kNodeTypeNames)
+    if (row.m_Value == type) return std::string(row.m_Name);
+  return std::to_string(type);
 }
 
 SDL_Window* Window() { return g_s_Windows ? g_s_Windows->Handle() : nullptr; }
@@ -486,10 +503,18 @@ class Player {
   bool WalkTo(const route::Step& s) {
     if (!NeedFocus()) return false;
     if (mPhase == 0) {
+      std::string why;
+      if (s.until && Holds(s.condition, why)) return true;
       if (s.run) Key("Shift", true);
       Key("W", true);
       NextPhase();
       return false;
+    }
+    std::string why;
+    if (s.until && Holds(s.condition, why)) {
+      Key("W", false);
+      if (s.run) Key("Shift", false);
+      return true;
     }
     Steer(s.x, s.y);
     Vector3f p;
@@ -663,6 +688,10 @@ class Player {
         const std::string state = CurrentState(e);
         value = state == c.text;
         seen = "\"" + c.name + "\" is in state " + (state.empty() ? "(none)" : state);
+      } else if (c.field == "node") {
+        const std::string node = CurrentNode(e);
+        value = node == c.text;
+        seen = "\"" + c.name + "\" is at node " + (node.empty() ? "(none)" : node);
       } else {
         double v = 0.0;
         c_Transform* t = e->GetComponent<c_Transform>();
@@ -673,6 +702,7 @@ class Player {
         else if (c.field == "health") v = e->GetComponent<c_Logic>() ? e->GetComponent<c_Logic>()->mHealth : 0;
         else if (c.field == "drawn") v = e->GetComponent<c_Graphics>() && e->GetComponent<c_Graphics>()->isActive;
         else if (c.field == "solid") v = Solid(e);
+        else if (c.field == "active") v = CurrentStateOf(e) && CurrentStateOf(e)->mActive;
         value = Compare(v, c);
         std::ostringstream o;
         o << "\"" << c.name << "\" " << c.field << " is " << v;
@@ -698,7 +728,8 @@ class Player {
     if (c.what == "scene") s += " is " + c.name;
     else if (c.what == "group" || c.what == "loads") s += " is " + std::to_string(static_cast<int>(c.number));
     else if (c.what == "log") s += " has \"" + c.name + "\"";
-    else if (c.what == "entity") s += " " + c.name + " " + c.field + (c.field == "state" ? " is " + c.text : "");
+    else if (c.what == "entity")
+      s += " " + c.name + " " + c.field + (c.field == "state" || c.field == "node" ? " is " + c.text : "");
     else if (!c.name.empty()) s += " " + c.name;
     if (!c.op.empty()) {
       std::ostringstream o;

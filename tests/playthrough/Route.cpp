@@ -100,16 +100,17 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
       if (left != 2) return why = "write: entity <name> exists", false;
       return true;
     }
-    if (c.field == "state") {
-      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> state is <STATE>", false;
+    if (c.field == "state" || c.field == "node") {
+      const std::string form = c.field == "state" ? " is <STATE>" : " is <NODE>";
+      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> " + c.field + form, false;
       c.text = w[i + 3];
       return true;
     }
-    static const char* const fields[] = {"x", "y", "z", "health", "drawn", "solid"};
+    static const char* const fields[] = {"x", "y", "z", "health", "drawn", "solid", "active"};
     bool known = false;
     for (const char* f : fields) known = known || c.field == f;
     if (!known) return why = "unknown entity field \"" + c.field + "\"", false;
-    if (left == 2 && (c.field == "drawn" || c.field == "solid")) return true;
+    if (left == 2 && (c.field == "drawn" || c.field == "solid" || c.field == "active")) return true;
     if (left != 4) return why = "write: entity <name> <field> <op> <number>", false;
     c.op = w[i + 2];
     if (c.op != "<" && c.op != "<=" && c.op != ">" && c.op != ">=" && c.op != "==")
@@ -187,10 +188,12 @@ bool ParseStep(const std::vector<std::string>& w, Step& s, std::string& why) {
   if (verb == "walk" || verb == "run") {
     s.verb = Verb::WalkTo;
     s.run = verb == "run";
-    if (n != 6 || w[1] != "to" || w[4] != "within" || !Number(w[2], s.x) || !Number(w[3], s.y) ||
-        !Frames(w[5], s.frames))
-      return why = "write: " + verb + " to <x> <z> within <frames>", false;
-    return true;
+    if (n < 6 || w[1] != "to" || w[4] != "within" || !Number(w[2], s.x) || !Number(w[3], s.y) ||
+        !Frames(w[5], s.frames) || (n > 6 && (n < 8 || w[6] != "until")))
+      return why = "write: " + verb + " to <x> <z> within <frames> [until <condition>]", false;
+    if (n == 6) return true;
+    s.until = true;
+    return ParseCondition(w, 7, s.condition, why);
   }
   if (verb == "mark") {
     s.verb = Verb::Mark;

@@ -19,6 +19,10 @@
 //   walk to 4 -10 within 600        holds W, steering with the pointer, until
 //                                   the player stands within 0.6 of (x, z);
 //                                   "run to" holds Shift as well
+//   walk to 4 -10 within 600 until shown AbsorbtionPrompt
+//                                   the same, but done (W let go) as soon as
+//                                   the condition holds, at once when it
+//                                   holds already; arriving first is done too
 //   expect <condition>
 //   shot first-frame [varied] [drawn <element>...]
 //
@@ -37,6 +41,10 @@
 //                                   is not a trigger)
 //   entity <name> state is <STATE>  its machine's current state, by its
 //                                   name in the logic's table (DOOR, ALERTED)
+//   entity <name> node is <NODE>    the current node of that state, by its
+//                                   name in the logic's table (BOSSSTUN)
+//   entity <name> active            that state's mActive (a boss pillar
+//                                   still on, a shield still up)
 //   light yaw <op> <degrees>        the sun's way on the ground (where its
 //                                   shadows fall), from +x towards +z, -180
 //                                   to 180: A and D at a light switch turn it
@@ -68,6 +76,7 @@ struct Step {
   std::string key;                 // key, pad button, element or shot name
   double x = 0.0, y = 0.0;         // pad stick; face and walk: the point (x, z)
   bool run = false;                // run to
+  bool until = false;              // walk or run to ... until `condition`
   Condition condition;
   bool varied = false;             // shot: the picture must not be uniform
   std::vector<std::string> drawn;  // shot: elements that must show on it

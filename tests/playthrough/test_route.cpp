@@ -38,10 +38,12 @@ TEST(Route, ReadsSteeringAndEntities) {
   std::string error;
   ASSERT_TRUE(route::Parse("scene a.txt\nhold RightButton\nface 4 -10.5 within 90\nrun to -2 3 within 600\nwalk to 0 0 within 5\n"
                            "expect entity Door1 y > 3.5\nexpect not entity Key1 exists\n"
-                           "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n",
+                           "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n"
+                           "wait until entity Boss node is BOSSSTUN within 60\nexpect not entity Pillar1 active\n"
+                           "walk to 1 -2 within 30 until shown AbsorbtionPrompt\n",
                            "s.route", r, error))
       << error;
-  ASSERT_EQ(r.steps.size(), 8u);
+  ASSERT_EQ(r.steps.size(), 11u);
   EXPECT_EQ(r.steps[0].key, "RightButton");
   r.steps.erase(r.steps.begin());
   EXPECT_EQ(r.steps[0].verb, route::Verb::Face);
@@ -58,6 +60,16 @@ TEST(Route, ReadsSteeringAndEntities) {
   EXPECT_EQ(r.steps[5].condition.name, "Enemy1");
   EXPECT_EQ(r.steps[5].condition.text, "ALERTED");
   EXPECT_TRUE(r.steps[6].condition.op.empty());
+  EXPECT_FALSE(r.steps[1].until);
+  EXPECT_EQ(r.steps[7].condition.field, "node");
+  EXPECT_EQ(r.steps[7].condition.text, "BOSSSTUN");
+  EXPECT_EQ(r.steps[8].condition.field, "active");
+  EXPECT_TRUE(r.steps[8].condition.negate);
+  EXPECT_EQ(r.steps[9].verb, route::Verb::WalkTo);
+  EXPECT_TRUE(r.steps[9].until);
+  EXPECT_DOUBLE_EQ(r.steps[9].y, -2.0);
+  EXPECT_EQ(r.steps[9].condition.what, "shown");
+  EXPECT_EQ(r.steps[9].condition.name, "AbsorbtionPrompt");
 }
 
 // The light's way reads as a comparison of its yaw.
@@ -95,8 +107,12 @@ TEST(Route, RefusesFaultsWithTheirLine) {
       {"scene a.txt\nexpect flying\n", "x.route:2: unknown condition \"flying\""},
       {"scene a.txt\npad stick 2 0\n", "x.route:2: write: pad stick <x> <y>, each from -1 to 1"},
       {"scene a.txt\nwait 1\npad\n", "x.route:3: \"pad\" comes before the steps"},
-      {"scene a.txt\nwalk to 3 within 9\n", "x.route:2: write: walk to <x> <z> within <frames>"},
-      {"scene a.txt\nrun 3 4 within 9\n", "x.route:2: write: run to <x> <z> within <frames>"},
+      {"scene a.txt\nwalk to 3 within 9\n", "x.route:2: write: walk to <x> <z> within <frames> [until <condition>]"},
+      {"scene a.txt\nrun 3 4 within 9\n", "x.route:2: write: run to <x> <z> within <frames> [until <condition>]"},
+      {"scene a.txt\nwalk to 3 4 within 9 until\n", "x.route:2: write: walk to <x> <z> within <frames> [until <condition>]"},
+      {"scene a.txt\nwalk to 3 4 within 9 unless playing\n", "x.route:2: write: walk to <x> <z> within <frames> [until <condition>]"},
+      {"scene a.txt\nwalk to 3 4 within 9 until flying\n", "x.route:2: unknown condition \"flying\""},
+      {"scene a.txt\nexpect entity Boss node BOSSSTUN\n", "x.route:2: write: entity <name> node is <NODE>"},
       {"scene a.txt\nface 3 4\n", "x.route:2: write: face <x> <z> within <frames>"},
       {"scene a.txt\nexpect entity Door1 colour > 1\n", "x.route:2: unknown entity field \"colour\""},
       {"scene a.txt\nexpect entity Door1 state DOOR\n", "x.route:2: write: entity <name> state is <STATE>"},

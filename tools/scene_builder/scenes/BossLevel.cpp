@@ -1,11 +1,11 @@
 // "BossLevel.txt": the fight. A walled arena 30 by 30. The boss hovers at
 // the north, inside its shield, with its missiles, its bomb and its two
 // electric fields (hidden until used); three pillars feed the shield, one
-// in each of the west, east and south-west corners; crates give cover from
-// the missiles (which break them), and two raised ledges, one step up from
-// the floor, stand above the electric field's reach. Switch every pillar off
-// with E, drain the fallen boss from its shadow, then leave through the exit
-// behind it.
+// in each of the west, east and south-west corners; crates as tall as the
+// player give cover from the missiles (which break them), and two raised
+// ledges, two stairs up from the floor, stand above the electric field's
+// reach. Switch every pillar off with E, drain the fallen boss from its
+// shadow, then leave through the exit behind it.
 #include "tools/scene_builder/Scenes.h"
 #include "tools/scene_builder/scenes/LevelParts.h"
 
@@ -85,10 +85,12 @@ void Bomb(SceneBuilder& b) {
   b.Logic(e, "BOSSROLLINGBOMB");
 }
 
-// The field's band is 2.727 high around its centre; the ledges' tops are
-// above it.
+// The shock's band is 2.727 high around the field's centre, and it counts
+// the player 3.8 tall around its own: with the field on the floor, a player
+// is clear of it with its centre above 3.31, which standing on a ledge top
+// of 2.6 gives (3.575).
 void Fields(SceneBuilder& b) {
-  Entity& shock = b.Prop("ElectricField", "ElectricField", {0, 0.5f, 0}, {29, 0.1f, 29}, {}, "PylonActive_diff.dds");
+  Entity& shock = b.Prop("ElectricField", "ElectricField", {0, 0.05f, 0}, {29, 0.1f, 29}, {}, "PylonActive_diff.dds");
   b.Set(*shock.GetComponent<c_Graphics>(), "transparency", 0.4f);
   Hidden(b, shock);
   Entity& charge = b.Prop("ElectricChargeUpField", "ElectricChargeUpField", {kBossX, 0.05f, kBossZ}, {6, 0.1f, 6},
@@ -97,9 +99,12 @@ void Fields(SceneBuilder& b) {
   Hidden(b, charge);
 }
 
-void Ledge(SceneBuilder& b, float x, float z, float stepZ) {
-  Platform(b, {x, 0.6f, stepZ}, {4, 1.2f, 2});
-  Platform(b, {x, 1.1f, z}, {4, 2.2f, 4});
+// A ledge 4 by 4 around (x, z) with its top at 2.6, and two stairs of a
+// third of that each on its north side, a jump apiece.
+void Ledge(SceneBuilder& b, float x, float z) {
+  Platform(b, {x, 0.435f, z - 4.25f}, {4, 0.87f, 1.5f});
+  Platform(b, {x, 0.865f, z - 2.75f}, {4, 1.73f, 1.5f});
+  Platform(b, {x, 1.3f, z}, {4, 2.6f, 4});
 }
 
 }  // namespace
@@ -123,12 +128,12 @@ void BuildBossLevel(SceneBuilder& b) {
   Place(b, archetype::kPillar, "Pillar1", {-12, 1.5f, -6});
   Place(b, archetype::kPillar, "Pillar2", {12, 1.5f, -6});
   Place(b, archetype::kPillar, "Pillar3", {-12, 1.5f, 10});
-  Crate(b, "Crate1", {-5, 0.75f, 4}, {1.5f, 1.5f, 1.5f});
-  Crate(b, "Crate2", {5, 0.75f, 4}, {1.5f, 1.5f, 1.5f});
-  Crate(b, "Crate3", {-8, 0.75f, -2}, {1.5f, 1.5f, 1.5f});
-  Crate(b, "Crate4", {8, 0.75f, -2}, {1.5f, 1.5f, 1.5f});
-  Ledge(b, 11, 11, 8);
-  Ledge(b, -6, 12, 9);
+  Crate(b, "Crate1", {-5, 1.1f, 4}, {1.5f, 2.2f, 1.5f});
+  Crate(b, "Crate2", {5, 1.1f, 4}, {1.5f, 2.2f, 1.5f});
+  Crate(b, "Crate3", {-8, 1.1f, -2}, {1.5f, 2.2f, 1.5f});
+  Crate(b, "Crate4", {8, 1.1f, -2}, {1.5f, 2.2f, 1.5f});
+  Ledge(b, 11, 11);
+  Ledge(b, -6, 12);
 
   // The boss's voice waits while this element writes a message.
   c_UI& dialogue = b.Text("Dialogue", "Dialogue", 3, " ", {0, -0.8f, 0}, 0.8f);
