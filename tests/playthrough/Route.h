@@ -24,8 +24,10 @@
 //
 // Conditions (each may start with "not"):
 //   scene is <file>    playing    paused    cleared    focused
+//   panning            (a door switch's camera pan shows its door)
 //   shown <element>    group is <n>    log has <text...>
 //   loads is <n>       (scenes loaded since the start, reloads included)
+//   checkpoint is <name>   (the checkpoint the player reached last)
 //   frame <element> is <n>   (the element's sprite-sheet cell)
 //   player <field> <op> <number>   fields: health energy maxenergy moved
 //                                   (distance from the last mark) locked
@@ -37,6 +39,8 @@
 //                                   is not a trigger)
 //   entity <name> state is <STATE>  its machine's current state, by its
 //                                   name in the logic's table (DOOR, ALERTED)
+//   tagged <tag> ...                 as "entity", of the first entity with
+//                                   that tag (for entities sharing a name)
 #include <string>
 #include <vector>
 

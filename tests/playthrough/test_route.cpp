@@ -38,10 +38,11 @@ TEST(Route, ReadsSteeringAndEntities) {
   std::string error;
   ASSERT_TRUE(route::Parse("scene a.txt\nhold RightButton\nface 4 -10.5 within 90\nrun to -2 3 within 600\nwalk to 0 0 within 5\n"
                            "expect entity Door1 y > 3.5\nexpect not entity Key1 exists\n"
-                           "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n",
+                           "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n"
+                           "expect not tagged DoorB solid\nwait until checkpoint is Checkpoint1 within 30\nexpect not panning\n",
                            "s.route", r, error))
       << error;
-  ASSERT_EQ(r.steps.size(), 8u);
+  ASSERT_EQ(r.steps.size(), 11u);
   EXPECT_EQ(r.steps[0].key, "RightButton");
   r.steps.erase(r.steps.begin());
   EXPECT_EQ(r.steps[0].verb, route::Verb::Face);
@@ -58,6 +59,14 @@ TEST(Route, ReadsSteeringAndEntities) {
   EXPECT_EQ(r.steps[5].condition.name, "Enemy1");
   EXPECT_EQ(r.steps[5].condition.text, "ALERTED");
   EXPECT_TRUE(r.steps[6].condition.op.empty());
+  EXPECT_EQ(r.steps[7].condition.what, "tagged");
+  EXPECT_EQ(r.steps[7].condition.name, "DoorB");
+  EXPECT_EQ(r.steps[7].condition.field, "solid");
+  EXPECT_TRUE(r.steps[7].condition.negate);
+  EXPECT_EQ(r.steps[8].condition.what, "checkpoint");
+  EXPECT_EQ(r.steps[8].condition.name, "Checkpoint1");
+  EXPECT_EQ(r.steps[9].condition.what, "panning");
+  EXPECT_TRUE(r.steps[9].condition.negate);
 }
 
 // A faulty route is refused with its file and line, before anything runs;
@@ -86,6 +95,8 @@ TEST(Route, RefusesFaultsWithTheirLine) {
       {"scene a.txt\nexpect entity Door1 colour > 1\n", "x.route:2: unknown entity field \"colour\""},
       {"scene a.txt\nexpect entity Door1 state DOOR\n", "x.route:2: write: entity <name> state is <STATE>"},
       {"scene a.txt\nexpect entity Door1 y >\n", "x.route:2: write: entity <name> <field> <op> <number>"},
+      {"scene a.txt\nexpect tagged DoorB y >\n", "x.route:2: write: tagged <tag> <field> <op> <number>"},
+      {"scene a.txt\nexpect checkpoint Checkpoint1\n", "x.route:2: write: checkpoint is <name>"},
   };
   for (const auto& c : cases) {
     route::Route r;
