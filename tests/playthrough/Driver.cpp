@@ -114,6 +114,8 @@ bool PlayerPosition(Vector3f& out) {
 
 // A scene entity by name.
 Entity* Named(const std::string& name) { return g_Engine ? g_Engine->factory.FindEntityByName(name) : nullptr; }
+// The first scene entity of a tag.
+Entity* Tagged(const std::string& tag) { return g_Engine ? g_Engine->factory.FindEntityByTag(tag) : nullptr; }
 
 // The player's way forward: where W takes it, the active camera's front on
 // the ground, in degrees from +x towards +z.
@@ -623,6 +625,7 @@ class Player {
     else if (c.what == "paused") value = g_Engine->isPaused, seen = "isPaused";
     else if (c.what == "focused") value = Focused(), seen = "keyboard focus";
     else if (c.what == "cleared") value = g_s_UI && g_s_UI->mLevelCleared, seen = "level cleared";
+    else if (c.what == "panning") value = g_s_Graphics && g_s_Graphics->doorPanActive, seen = "door pan";
     else if (c.what == "scene") {
       value = g_Engine->mCurrentScene == c.name;
       seen = "the scene is \"" + g_Engine->mCurrentScene + "\"";
@@ -633,6 +636,10 @@ class Player {
       c_UI* ui = Element(c.name);
       value = ui && ui->currIndex == static_cast<unsigned>(c.number);
       seen = ui ? "\"" + c.name + "\" shows cell " + std::to_string(ui->currIndex) : "there is no \"" + c.name + "\"";
+    } else if (c.what == "checkpoint") {
+      Entity* current = g_s_Logic ? g_s_Logic->mCurrentCheckpoint.Get() : nullptr;
+      value = current && current->mName == c.name;
+      seen = current ? "the current checkpoint is \"" + current->mName + "\"" : "no checkpoint has been reached";
     } else if (c.what == "loads") {
       value = mLoads == static_cast<int>(c.number);
       seen = std::to_string(mLoads) + " scene loads since the start";
@@ -676,13 +683,13 @@ class Player {
       std::ostringstream o;
       o << "player " << c.name << " is " << v;
       seen = o.str();
-    } else if (c.what == "entity") {
-      Entity* e = Named(c.name);
+    } else if (c.what == "entity" || c.what == "tagged") {
+      Entity* e = c.what == "tagged" ? Tagged(c.name) : Named(c.name);
       if (c.field == "exists") {
         value = e != nullptr;
         seen = "\"" + c.name + "\" " + (value ? "exists" : "does not exist");
       } else if (!e) {
-        why = "there is no entity \"" + c.name + "\"";
+        why = std::string("there is no entity ") + (c.what == "tagged" ? "tagged " : "") + "\"" + c.name + "\"";
         return false;
       } else if (c.field == "state") {
         const std::string state = CurrentState(e);
@@ -725,10 +732,10 @@ class Player {
 
   static std::string Describe(const route::Condition& c) {
     std::string s = c.what;
-    if (c.what == "scene") s += " is " + c.name;
+    if (c.what == "scene" || c.what == "checkpoint") s += " is " + c.name;
     else if (c.what == "group" || c.what == "loads") s += " is " + std::to_string(static_cast<int>(c.number));
     else if (c.what == "log") s += " has \"" + c.name + "\"";
-    else if (c.what == "entity")
+    else if (c.what == "entity" || c.what == "tagged")
       s += " " + c.name + " " + c.field + (c.field == "state" || c.field == "node" ? " is " + c.text : "");
     else if (!c.name.empty()) s += " " + c.name;
     if (!c.op.empty()) {

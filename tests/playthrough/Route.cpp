@@ -46,7 +46,8 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
   if (i >= w.size()) return why = "a condition is missing", false;
   c.what = w[i++];
   const size_t left = w.size() - i;
-  if (c.what == "playing" || c.what == "paused" || c.what == "cleared" || c.what == "focused") {
+  if (c.what == "playing" || c.what == "paused" || c.what == "cleared" || c.what == "focused" ||
+      c.what == "panning") {
     if (left != 0) return why = "\"" + c.what + "\" takes nothing after it", false;
     return true;
   }
@@ -63,6 +64,11 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
   if (c.what == "frame") {
     if (left != 3 || w[i + 1] != "is" || !Number(w[i + 2], c.number)) return why = "write: frame <element> is <n>", false;
     c.name = w[i];
+    return true;
+  }
+  if (c.what == "checkpoint") {
+    if (left != 2 || w[i] != "is") return why = "write: checkpoint is <name>", false;
+    c.name = w[i + 1];
     return true;
   }
   if (c.what == "group" || c.what == "loads") {
@@ -92,17 +98,20 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
     if (!Number(w[i + 2], c.number)) return why = "\"" + w[i + 2] + "\" is not a number", false;
     return true;
   }
-  if (c.what == "entity") {
-    if (left < 2) return why = "write: entity <name> exists|state is <STATE>|<field> <op> <number>", false;
+  if (c.what == "entity" || c.what == "tagged") {
+    // "tagged <tag> ..." reads the first entity of that tag, for entities
+    // that share a name (the rising doors are all "ElevatorDoor").
+    const std::string who = c.what == "tagged" ? "tagged <tag>" : "entity <name>";
+    if (left < 2) return why = "write: " + who + " exists|state is <STATE>|<field> <op> <number>", false;
     c.name = w[i];
     c.field = w[i + 1];
     if (c.field == "exists") {
-      if (left != 2) return why = "write: entity <name> exists", false;
+      if (left != 2) return why = "write: " + who + " exists", false;
       return true;
     }
     if (c.field == "state" || c.field == "node") {
       const std::string form = c.field == "state" ? " is <STATE>" : " is <NODE>";
-      if (left != 4 || w[i + 2] != "is") return why = "write: entity <name> " + c.field + form, false;
+      if (left != 4 || w[i + 2] != "is") return why = "write: " + who + " " + c.field + form, false;
       c.text = w[i + 3];
       return true;
     }
@@ -111,7 +120,7 @@ bool ParseCondition(const std::vector<std::string>& w, size_t i, Condition& c, s
     for (const char* f : fields) known = known || c.field == f;
     if (!known) return why = "unknown entity field \"" + c.field + "\"", false;
     if (left == 2 && (c.field == "drawn" || c.field == "solid" || c.field == "active")) return true;
-    if (left != 4) return why = "write: entity <name> <field> <op> <number>", false;
+    if (left != 4) return why = "write: " + who + " <field> <op> <number>", false;
     c.op = w[i + 2];
     if (c.op != "<" && c.op != "<=" && c.op != ">" && c.op != ">=" && c.op != "==")
       return why = "unknown comparison \"" + c.op + "\"", false;

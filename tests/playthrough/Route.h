@@ -28,8 +28,10 @@
 //
 // Conditions (each may start with "not"):
 //   scene is <file>    playing    paused    cleared    focused
+//   panning            (a door switch's camera pan shows its door)
 //   shown <element>    group is <n>    log has <text...>
 //   loads is <n>       (scenes loaded since the start, reloads included)
+//   checkpoint is <name>   (the checkpoint the player reached last)
 //   frame <element> is <n>   (the element's sprite-sheet cell)
 //   player <field> <op> <number>   fields: health energy maxenergy moved
 //                                   (distance from the last mark) locked
@@ -48,6 +50,8 @@
 //   light yaw <op> <degrees>        the sun's way on the ground (where its
 //                                   shadows fall), from +x towards +z, -180
 //                                   to 180: A and D at a light switch turn it
+//   tagged <tag> ...                 as "entity", of the first entity with
+//                                   that tag (for entities sharing a name)
 #include <string>
 #include <vector>
 

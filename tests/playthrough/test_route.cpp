@@ -40,10 +40,11 @@ TEST(Route, ReadsSteeringAndEntities) {
                            "expect entity Door1 y > 3.5\nexpect not entity Key1 exists\n"
                            "wait until entity Enemy1 state is ALERTED within 60\nexpect entity Pillar1 solid\n"
                            "wait until entity Boss node is BOSSSTUN within 60\nexpect not entity Pillar1 active\n"
-                           "walk to 1 -2 within 30 until shown AbsorbtionPrompt\n",
+                           "walk to 1 -2 within 30 until shown AbsorbtionPrompt\n"
+                           "expect not tagged DoorB solid\nwait until checkpoint is Checkpoint1 within 30\nexpect not panning\n",
                            "s.route", r, error))
       << error;
-  ASSERT_EQ(r.steps.size(), 11u);
+  ASSERT_EQ(r.steps.size(), 14u);
   EXPECT_EQ(r.steps[0].key, "RightButton");
   r.steps.erase(r.steps.begin());
   EXPECT_EQ(r.steps[0].verb, route::Verb::Face);
@@ -70,6 +71,14 @@ TEST(Route, ReadsSteeringAndEntities) {
   EXPECT_DOUBLE_EQ(r.steps[9].y, -2.0);
   EXPECT_EQ(r.steps[9].condition.what, "shown");
   EXPECT_EQ(r.steps[9].condition.name, "AbsorbtionPrompt");
+  EXPECT_EQ(r.steps[10].condition.what, "tagged");
+  EXPECT_EQ(r.steps[10].condition.name, "DoorB");
+  EXPECT_EQ(r.steps[10].condition.field, "solid");
+  EXPECT_TRUE(r.steps[10].condition.negate);
+  EXPECT_EQ(r.steps[11].condition.what, "checkpoint");
+  EXPECT_EQ(r.steps[11].condition.name, "Checkpoint1");
+  EXPECT_EQ(r.steps[12].condition.what, "panning");
+  EXPECT_TRUE(r.steps[12].condition.negate);
 }
 
 // The light's way reads as a comparison of its yaw.
@@ -119,6 +128,8 @@ TEST(Route, RefusesFaultsWithTheirLine) {
       {"scene a.txt\nexpect entity Door1 y >\n", "x.route:2: write: entity <name> <field> <op> <number>"},
       {"scene a.txt\nexpect light angle > 3\n", "x.route:2: write: light yaw <op> <number>"},
       {"scene a.txt\nexpect light yaw ~ 3\n", "x.route:2: unknown comparison \"~\""},
+      {"scene a.txt\nexpect tagged DoorB y >\n", "x.route:2: write: tagged <tag> <field> <op> <number>"},
+      {"scene a.txt\nexpect checkpoint Checkpoint1\n", "x.route:2: write: checkpoint is <name>"},
   };
   for (const auto& c : cases) {
     route::Route r;
