@@ -93,10 +93,11 @@ struct EnvChange {
 
 // Starts the real program in `folder` with `env` applied. With a signal, waits
 // until it has drawn for a while and sends it; with none (0), waits for the
-// program to end by itself (killing it after 30 s). Returns its exit status
-// (or -1).
+// program to end by itself (killing it after 30 s). With `errorLine`, the
+// signal also waits until standard error holds it (a loaded machine may take
+// longer than the frames' wait to get there). Returns its exit status (or -1).
 int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::string& err,
-               const std::vector<EnvChange>& env = {}) {
+               const std::vector<EnvChange>& env = {}, const char* errorLine = nullptr) {
   const std::string exe = std::string(VELITH_BINARY_DIR) + "/Velith";
   const fs::path outFile = folder / "stdout.txt";
   const fs::path errFile = folder / "stderr.txt";
@@ -144,6 +145,10 @@ int RunProgram(const fs::path& folder, int signalToSend, std::string& out, std::
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    while (errorLine && ReadFile(errFile).find(errorLine) == std::string::npos &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     kill(pid, signalToSend);
     waitpid(pid, &status, 0);
   }
@@ -232,7 +237,7 @@ TEST(Program, WithoutASoundDeviceOnlyOurLineReachesStandardError) {
   for (const auto& env : machines) {
     RunFolder folder("silent", true);
     std::string out, err;
-    EXPECT_EQ(RunProgram(folder.path, SIGTERM, out, err, env), 0) << err;
+    EXPECT_EQ(RunProgram(folder.path, SIGTERM, out, err, env, "no sound device"), 0) << err;
     EXPECT_EQ(err, "no sound device: running without sound\n") << env.front().value;
   }
 }
