@@ -4,7 +4,8 @@
 -- A player caught by a guard after reaching a checkpoint (entities named
 -- "Checkpoint1", "Checkpoint2", ...) starts again at the checkpoint reached
 -- last: the doors, switches and keys used since then are put back (Reset)
--- and the list of used objects is cut back to what it was there. A player
+-- and the list of used objects is cut back to what it was there; the guard
+-- that caught it goes back to its post, its detection meter empty. A player
 -- caught before any checkpoint, or one whose machine has already gone to
 -- its END state, has lost the level: mGameLose brings the defeat music and
 -- voice, and the pause menu's Restart loads the level again.
@@ -42,6 +43,22 @@ local function NoteCheckpoint(player, logic)
   end
 end
 
+-- The guard that caught the player stands in its kill (state type 16,
+-- which the script table does not name): it is sent on to its walk back
+-- (the templates' way out of the kill) with its detection meter empty, so
+-- that the player starting again is not caught at once.
+local kKill = 16
+local function CalmCatchers()
+  for _, other in ipairs(GetAllLogicComponents()) do
+    local machine = other.mStateMachine
+    local state = machine and machine.mCurrentState
+    if state ~= nil and state.mStateType == kKill then
+      other.mChangeState = true
+      other.mHiddenFactor = 0.0
+    end
+  end
+end
+
 local function Restart(player, logic)
   local kept = {}
   for i, state in ipairs(logic.door_switch_key_list) do
@@ -53,6 +70,7 @@ local function Restart(player, logic)
   end
   logic.door_switch_key_list = kept
   logic.mHealth = 100
+  CalmCatchers()
   local c = reached:fGetc_Transform().mTrans
   local standing = player:fGetc_Transform().mTrans.y
   local at = Vector3f.new(c.x, standing, c.z)

@@ -295,11 +295,14 @@ TEST_F(TemplateFrames, AStunBeatsTheSensesAndTheGuardComesBack) {
   EXPECT_EQ(Current(patrol), 10);  // ALERTED
   Answering() = {SenseTest::EnemyKillPlayer, SenseTest::PlayerOutOfSight};
   Frame();
-  EXPECT_EQ(Current(patrol), 16);  // KILL, and no way out
-  patrol->mChangeState = true;
+  EXPECT_EQ(Current(patrol), 16);  // KILL
   patrol->mStunned = true;
   Frame();
-  EXPECT_EQ(Current(patrol), 16);
+  EXPECT_EQ(Current(patrol), 16);  // a stun does not cut the kill short
+  patrol->mStunned = false;
+  patrol->mChangeState = true;     // the strike has played
+  Frame();
+  EXPECT_EQ(Current(patrol), 14);  // LOST_SIGHT: it goes back to its walk
 }
 
 }  // namespace
