@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "Engine/Core/Entity.h"
 #include "Engine/Core/FactoryBase.h"
 #include "Engine/Serialization/Serializer.h"
+#include "tests/content_ui/ContentFiles.h"
 
 namespace levels {
 
@@ -25,34 +25,11 @@ inline const std::vector<std::string>& Levels() {
   return names;
 }
 
-inline std::string Source(const std::string& relative) { return std::string(VELITH_SOURCE_DIR) + "/" + relative; }
+using content::Source;
+using sertest::ReadFile;
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A fresh folder under the build tree named after the running test, holding
-// copies of the given folders of the repository.
 inline std::string FreshFolder(std::initializer_list<const char*> folders) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  const std::filesystem::path folder =
-      std::filesystem::path(VELITH_BINARY_DIR) / "tests/content_levels" / ("tmp_" + name);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (const char* relative : folders) {
-    const std::filesystem::path from = Source(relative);
-    if (!std::filesystem::exists(from)) continue;
-    std::filesystem::create_directories((folder / relative).parent_path());
-    std::filesystem::copy(from, folder / relative, std::filesystem::copy_options::recursive);
-  }
-  return folder.string();
+  return content::FreshFolder(folders, "tests/content_levels");
 }
 
 // The lines of the engine log that report a fault: all but the note a

@@ -33,11 +33,11 @@ TEST(LevelArchetypes, TheBuilderMakesTheCommittedArchetypesByteForByte) {
   EXPECT_EQ(made, FilesIn(Source(folder))) << "run build/tools/scene_builder/velith_scene_builder .";
   EXPECT_GE(made.size(), 10u);
   for (const std::string& name : made) {
-    EXPECT_TRUE(ReadBytes(root + "/" + folder + "/" + name) == ReadBytes(Source(folder + "/" + name)))
+    EXPECT_TRUE(ReadFile(root + "/" + folder + "/" + name) == ReadFile(Source(folder + "/" + name)))
         << name << " differs from what the builder makes";
   }
   for (const std::string& level : Levels()) {
-    EXPECT_TRUE(ReadBytes(root + "/Assets/Serialization/" + level) == ReadBytes(Source("Assets/Serialization/" + level)))
+    EXPECT_TRUE(ReadFile(root + "/Assets/Serialization/" + level) == ReadFile(Source("Assets/Serialization/" + level)))
         << level << " differs from what the builder makes";
   }
   std::filesystem::remove_all(root);
@@ -52,7 +52,7 @@ TEST_F(LevelFiles, EveryLevelLoadsAndStartsWithoutALogLineAndSavesBackUnchanged)
     EXPECT_EQ(ErrorLines(engine.mLogText), std::vector<std::string>{});
     std::string saved;
     ASSERT_EQ(Serializer::WriteSceneToMemory(saved), nullptr);
-    EXPECT_TRUE(saved == ReadBytes("Assets/Serialization/" + level)) << "a load and a save change " << level;
+    EXPECT_TRUE(saved == ReadFile("Assets/Serialization/" + level)) << "a load and a save change " << level;
     // The scene start builds every machine from its template.
     engine.systemManager.PostSceneLoad();
     engine.systemManager.OnSceneStart();

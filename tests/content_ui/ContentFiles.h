@@ -29,15 +29,16 @@ inline std::vector<std::string> SceneFiles(scene_builder::SceneFile kind) {
   return names;
 }
 
-// A fresh folder under the build tree named after the running test, holding
-// copies of the given folders of the repository (such as "Assets/Lua").
-inline std::string FreshFolder(std::initializer_list<const char*> folders) {
+// A fresh folder under the build tree (in `under`) named after the running
+// test, holding copies of the given folders of the repository (such as
+// "Assets/Lua").
+inline std::string FreshFolder(std::initializer_list<const char*> folders, const char* under = "tests/content_ui") {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  const std::filesystem::path folder = std::filesystem::path(VELITH_BINARY_DIR) / "tests/content_ui" / ("tmp_" + name);
+  const std::filesystem::path folder = std::filesystem::path(VELITH_BINARY_DIR) / under / ("tmp_" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   for (const char* relative : folders) {
