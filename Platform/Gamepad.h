@@ -101,7 +101,6 @@ class RumbleKeeper {
   uint16_t mLeft = 0;
   uint16_t mRight = 0;
   uint32_t mLastSent = 0;
-  bool mEverSent = false;
 };
 
 // The adapter over SDL game controllers. Pad 0 is the first attached game

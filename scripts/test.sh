@@ -20,4 +20,11 @@ ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?
 if [ -x scripts/fuzz.sh ] && [ "${CI:-}" = "true" ]; then
   ./scripts/fuzz.sh || status=$?
 fi
+# The fuzzers print a lot after the tests: name the failed tests again last,
+# where a reader of the end of the log sees them.
+failed="$dir/Testing/Temporary/LastTestsFailed.log"
+if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
+  echo "Failed tests (ctest --test-dir $dir --rerun-failed --output-on-failure runs them again):"
+  sed 's/^/  /' "$failed"
+fi
 exit $status

@@ -28,7 +28,6 @@ const property::table& c_ShadowStretching::StaticPropertyTable() {
 namespace {
 
 constexpr float kPi = 3.1415926535f;
-const Vector3f kFormScale{0.5f, 0.3f, 0.5f};
 
 Vector3f Column(const Matrix4x4& r, int c) { return Vector3f{r(0, c), r(1, c), r(2, c)}; }
 

@@ -25,7 +25,6 @@ class Matcher {
       : mL(L),
         mSubject(subject),
         mSubjectEnd(subject + subjectLength),
-        mPattern(pattern),
         mPatternEnd(pattern + patternLength) {}
 
   // Forgets the captures of an earlier attempt.
@@ -227,7 +226,6 @@ class Matcher {
   lua_State* mL;
   const char* mSubject;
   const char* mSubjectEnd;
-  const char* mPattern;
   const char* mPatternEnd;
   int mLevel = 0;
   int mDepth = kMaxDepth;

@@ -75,9 +75,11 @@ void AABBTree::InsertLeaf(unsigned leafNodeIndex) {
   // A leaf that is linked already is reported and left where it is (placing
   // it again would tie the tree into a loop).
   if (!ENGINE_ASSERT("AABBTree", leafNodeIndex < nodes.size())) return;
-  const bool unlinked = ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].parentNodeIndex == AABB_NULL_NODE) &
-                        ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].leftNodeIndex == AABB_NULL_NODE) &
-                        ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].rightNodeIndex == AABB_NULL_NODE);
+  // Each link is checked (and reported) on its own.
+  const bool noParent = ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].parentNodeIndex == AABB_NULL_NODE);
+  const bool noLeft = ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].leftNodeIndex == AABB_NULL_NODE);
+  const bool noRight = ENGINE_ASSERT("AABBTree", nodes[leafNodeIndex].rightNodeIndex == AABB_NULL_NODE);
+  const bool unlinked = noParent && noLeft && noRight;
   if (!unlinked || leafNodeIndex == rootNodeIndex) return;
 
   if (rootNodeIndex == AABB_NULL_NODE) {

@@ -10,6 +10,11 @@
 // Screenshots go to <output folder>/<route name>/; a failing route prints its
 // step, the state it read and the tail of the engine log, saves the picture of
 // that frame as failure.png and exits 1.
+//
+// The game's random draws (the boss's light turns and the length of its
+// field, the menu light, the voices) come from one generator with a fixed
+// seed, so a route plays the same on every run; VELITH_ROUTE_SEED=<n> plays
+// it with another.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <poll.h>
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,6 +45,7 @@
 #include "Engine/Logic/LogicEnums.h"
 #include "Engine/Logic/LogicState.h"
 #include "Engine/Logic/LogicStateNode.h"
+#include "Engine/Logic/RandomInt.h"
 #include "Engine/Logic/StateMachine.h"
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Physics/c_AABBCollider.h"
@@ -95,6 +102,20 @@ bool MakeWorkFolder(const route::Route& r, fs::path& folder, std::string& error)
          << r.scene << "\"\n";
   if (!config) return error = "cannot write Config.txt", false;
   return true;
+}
+
+// The seed of the game's random draws: VELITH_ROUTE_SEED when it is a
+// number, else 1.
+unsigned long RouteSeed() {
+  const char* text = std::getenv("VELITH_ROUTE_SEED");
+  if (!text || !*text) return 1;
+  char* end = nullptr;
+  const unsigned long seed = std::strtoul(text, &end, 10);
+  if (*end != '\0') {
+    std::fprintf(stderr, "VELITH_ROUTE_SEED is not a number: \"%s\"; the seed is 1\n", text);
+    return 1;
+  }
+  return seed;
 }
 
 // ---- Reading the program's state.
@@ -860,12 +881,24 @@ int main(int argc, char** argv) {
   const fs::path back = fs::current_path();
   fs::current_path(work);
 
+  const unsigned long seed = RouteSeed();
+  std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
+  const auto draw = [&generator](int a, int b) { return std::uniform_int_distribution<int>(a, b)(generator); };
+  SetRandomIntSourceForTesting(draw);
+
   Player player(r, shots);
   ApplicationOptions options;
   options.window.width = kWidth;
   options.window.height = kHeight;
   options.window.swapInterval = 0;
-  options.beforeFrame = [&](Engine& engine) { player.BeforeFrame(engine); };
+  s_UI* drawingUi = nullptr;
+  options.beforeFrame = [&](Engine& engine) {
+    if (g_s_UI && g_s_UI != drawingUi) {
+      g_s_UI->mRandomInt = draw;
+      drawingUi = g_s_UI;
+    }
+    player.BeforeFrame(engine);
+  };
   long long clock = 0;
   options.adjustHooks = [&](FrameHooks& hooks) {
     hooks.now = [&clock] { return clock += kFrameNs; };
@@ -883,14 +916,15 @@ int main(int argc, char** argv) {
   const int code = StartingConditionsMet() ? RunApplication(options) : 1;
   player.ProgramEnded();
   player.Close();
+  SetRandomIntSourceForTesting({});
 
   fs::current_path(back);
   fs::remove_all(work, ec);
   server.Stop();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const bool passed = code == 0 && !player.Failed() && player.Finished();
-  std::printf("\nroute %s: %s, %ld frames (%.1f s of game), %.1f s wall; pictures in %s\n", argv[1],
-              passed ? "passed" : "FAILED", player.Frames(), static_cast<double>(player.Frames()) / 60.0, seconds,
+  std::printf("\nroute %s: %s (seed %lu), %ld frames (%.1f s of game), %.1f s wall; pictures in %s\n", argv[1],
+              passed ? "passed" : "FAILED", seed, player.Frames(), static_cast<double>(player.Frames()) / 60.0, seconds,
               shots.c_str());
   return passed ? 0 : 1;
 }
