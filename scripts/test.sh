@@ -16,13 +16,15 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS=1
 if [ "${CI:-}" = "true" ]; then dir=build-ci; else dir=build; fi
 status=0
+# ctest leaves the list of an earlier run's failures when none fail.
+failed="$dir/Testing/Temporary/LastTestsFailed.log"
+rm -f "$failed"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?
 if [ -x scripts/fuzz.sh ] && [ "${CI:-}" = "true" ]; then
   ./scripts/fuzz.sh || status=$?
 fi
 # The fuzzers print a lot after the tests: name the failed tests again last,
 # where a reader of the end of the log sees them.
-failed="$dir/Testing/Temporary/LastTestsFailed.log"
 if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
   echo "Failed tests (ctest --test-dir $dir --rerun-failed --output-on-failure runs them again):"
   sed 's/^/  /' "$failed"

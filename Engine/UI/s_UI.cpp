@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "Engine/Audio/s_Audio.h"
 #include "Engine/Core/Engine.h"
@@ -13,6 +12,7 @@
 #include "Engine/Graphics/c_Light.h"
 #include "Engine/Graphics/s_Graphics.h"
 #include "Engine/Input/s_Input.h"
+#include "Engine/Logic/RandomInt.h"
 #include "Engine/Logic/c_Logic.h"
 #include "Engine/Logic/s_Logic.h"
 #include "Engine/Serialization/Serializer.h"
@@ -37,12 +37,6 @@ const char* const kOptionsKnobs[4] = {"MouseSensitivityKnob", "VolumeSliderKnob"
 // Slider knobs travel in x between these.
 constexpr float kKnobStep = 0.011f;
 
-int DefaultRandomInt(int a, int b) {
-  std::random_device device;
-  std::mt19937 generator(device());
-  return std::uniform_int_distribution<int>(a, b)(generator);
-}
-
 }  // namespace
 
 s_UI::s_UI() {
@@ -51,7 +45,7 @@ s_UI::s_UI() {
   mAudio.stopAll = [] { StopAllAudio(); };
   mAudio.pauseAllExceptLevelBGM = [](bool paused) { PauseAllAudioExceptLevelBGM(paused); };
   mAudio.setMasterVolume = [](float volume) { SetMasterVolume(volume); };
-  mRandomInt = DefaultRandomInt;
+  mRandomInt = RandomInt;
 }
 
 s_UI::~s_UI() {

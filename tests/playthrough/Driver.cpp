@@ -883,22 +883,15 @@ int main(int argc, char** argv) {
 
   const unsigned long seed = RouteSeed();
   std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
-  const auto draw = [&generator](int a, int b) { return std::uniform_int_distribution<int>(a, b)(generator); };
-  SetRandomIntSourceForTesting(draw);
+  SetRandomIntSourceForTesting(
+      [&generator](int a, int b) { return std::uniform_int_distribution<int>(a, b)(generator); });
 
   Player player(r, shots);
   ApplicationOptions options;
   options.window.width = kWidth;
   options.window.height = kHeight;
   options.window.swapInterval = 0;
-  s_UI* drawingUi = nullptr;
-  options.beforeFrame = [&](Engine& engine) {
-    if (g_s_UI && g_s_UI != drawingUi) {
-      g_s_UI->mRandomInt = draw;
-      drawingUi = g_s_UI;
-    }
-    player.BeforeFrame(engine);
-  };
+  options.beforeFrame = [&](Engine& engine) { player.BeforeFrame(engine); };
   long long clock = 0;
   options.adjustHooks = [&](FrameHooks& hooks) {
     hooks.now = [&clock] { return clock += kFrameNs; };
