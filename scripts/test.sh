@@ -18,8 +18,12 @@ if [ "${CI:-}" = "true" ]; then dir=build-ci; else dir=build; fi
 status=0
 # ctest leaves the list of an earlier run's failures when none fail.
 failed="$dir/Testing/Temporary/LastTestsFailed.log"
-rm -f "$failed"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" || status=$?
+# This run's own output, from which a failed test's last lines are shown
+# again at the end (a second run of it may pass).
+output="$dir/Testing/Temporary/LastTestsOutput.log"
+rm -f "$failed" "$output"
+mkdir -p "$(dirname "$output")"
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | tee "$output" || status=$?
 if [ -x scripts/fuzz.sh ] && [ "${CI:-}" = "true" ]; then
   ./scripts/fuzz.sh || status=$?
 fi
@@ -28,5 +32,25 @@ fi
 if [ "$status" -ne 0 ] && [ -s "$failed" ]; then
   echo "Failed tests (ctest --test-dir $dir --rerun-failed --output-on-failure runs them again):"
   sed 's/^/  /' "$failed"
+  # The last lines each of the first three printed. A failed test's output
+  # follows its result line up to the next test's start or result line.
+  awk -v most=3 -v tail=30 '
+    function flush(  i, from) {
+      if (!keep) return
+      from = count > tail ? count - tail + 1 : 1
+      print ""
+      print header
+      for (i = from; i <= count; i++) print "    " kept[i]
+      count = 0
+    }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / || /^ *Start +[0-9]+: / || /^[0-9]+% tests passed/ {
+      flush()
+      keep = 0
+      if ($0 ~ /Test +#/ && $0 ~ /[*][*][*]/ && shown < most) { keep = 1; shown++; header = $0; count = 0 }
+      next
+    }
+    keep { kept[++count] = $0 }
+    END { flush() }
+  ' "$output"
 fi
 exit $status
