@@ -33,11 +33,6 @@ function(velith_add_test name)
   if(T_RUN_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  # In the sanitizer build a test that passed but whose exit-time leak check
-  # crashed in the sanitizer runtime itself runs once more (see the script).
-  if(VELITH_SANITIZE)
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/run-sanitized.sh)
-  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60

@@ -1,12 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "Engine/Core/Engine.h"
 #include "Engine/Core/s_Windows.h"
 
+// Saving writes the scene under the working folder's Assets/Serialization, so
+// the test saves inside a folder of its own: run from the source tree, it
+// would otherwise overwrite the game's levels with empty scenes.
+class SaveFolder {
+ public:
+  SaveFolder() : mPrevious(std::filesystem::current_path()) {
+    const std::filesystem::path folder = std::filesystem::path(VELITH_BINARY_DIR) / "tests/core/tmp_save_targets";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Assets/Serialization");
+    std::filesystem::current_path(folder);
+  }
+  ~SaveFolder() { std::filesystem::current_path(mPrevious); }
+
+ private:
+  std::filesystem::path mPrevious;
+};
+
 TEST(LevelDialogs, SaveTargets) {
+  const SaveFolder folder;
   struct Case {
     std::string chosen;
     bool pickedExisting;

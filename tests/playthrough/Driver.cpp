@@ -919,8 +919,8 @@ int main(int argc, char** argv) {
   std::printf("\nroute %s: %s (seed %lu), %ld frames (%.1f s of game), %.1f s wall; pictures in %s\n", argv[1],
               passed ? "passed" : "FAILED", seed, player.Frames(), static_cast<double>(player.Frames()) / 60.0, seconds,
               shots.c_str());
-  // This line is the route's verdict (ctest reads it): out before the
-  // sanitizers' checks at exit, which end the process without flushing.
+  // Out before the sanitizers' checks at exit, which end the process without
+  // flushing: a leak report then follows the verdict it overrides.
   std::fflush(stdout);
   return passed ? 0 : 1;
 }
